@@ -34,8 +34,7 @@ namespace Detail {
     throw std::out_of_range("invalid vector<T> subscript");
 }
 
-template <typename Container>
-decltype(auto) CheckedAt(Container& items, std::size_t index)
+template <typename Container> decltype(auto) CheckedAt(Container& items, std::size_t index)
 {
     if (index >= items.size()) {
         ThrowOutOfRange();
