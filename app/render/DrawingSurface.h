@@ -37,7 +37,7 @@ public:
     // Width and height of the image in pixels.
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
-    // Whether (x, y) is a pixel of the image.
+    // Whether point is a pixel of the image.
     bool Contains(QPoint point) const { return m_image.rect().contains(point); }
 
     // Selects a solid pen of the given colour, width in pixels and shape.
@@ -67,8 +67,8 @@ public:
     // Draws a cubic Bezier curve with the pen from the current position; end becomes current. Nothing is
     // filled.
     void BezierTo(QPoint control1, QPoint control2, QPoint end);
-    // Draws the ellipse inside bounds (its right and bottom edges excluded), outlined with the pen and filled
-    // with the brush.
+    // Draws the ellipse fitted into bounds, outlined with the pen and filled with the brush; no pixel outside
+    // bounds is touched, so an 8 x 8 rectangle gives a dot 8 pixels across.
     void Ellipse(const QRect& bounds);
     // Fills rect with colour, whatever the pen and brush.
     void FillRect(const QRect& rect, const QColor& colour);

@@ -28,8 +28,8 @@ constexpr double FoldWeights[4][4] = {
     {0.03, 0.065, 0.065, 0.03},
 };
 
-// Truncation towards zero. Damaged geometry (a variant box of 0, say) gives infinities or NaN, which must not
-// reach the integer conversion; they are pinned far outside any surface instead.
+// Truncation towards zero. Coordinates no surface could show (or NaN) must not reach the integer conversion;
+// they are pinned far outside any surface instead.
 int ToPixel(float value)
 {
     constexpr float limit = 16777216.0f;
@@ -77,6 +77,13 @@ float BlockCoverage(const QRgb* const (&rows)[4], int column)
     return static_cast<float>(coverage);
 }
 
+// Whether the variant's box can be fitted onto target at all. A box of zero units only comes from damaged
+// data; dividing by it would scatter points to infinity, so nothing is drawn, as for an empty target.
+bool CanFit(const QRect& target, const ElementVariant& variant)
+{
+    return !target.isEmpty() && variant.GetWidth() != 0 && variant.GetHeight() != 0;
+}
+
 // Puts the surface's pen and brush back when a renderer that changed them is done, also when it throws.
 class PenAndBrushKeeper
 {
@@ -103,7 +110,7 @@ void DrawStrokePath(DrawingSurface& surface, const QRect& target, const ElementV
                     std::uint16_t strokeIndex, int grid, int offsetX, int offsetY)
 {
     const Stroke& stroke = variant.GetStroke(strokeIndex);
-    if (target.isEmpty()) {
+    if (!CanFit(target, variant)) {
         return;
     }
     const auto place = [&](PointF point) {
@@ -130,6 +137,9 @@ void DrawStrokePath(DrawingSurface& surface, const QRect& target, const ElementV
 void RenderVariantSmooth(DrawingSurface& surface, const QRect& target, const ElementVariant& variant,
                          QColor colour, int penWidth)
 {
+    if (!CanFit(target, variant)) {
+        return;
+    }
     QImage buffer = Detail::CreateSmoothBuffer(target.width(), target.height());
     if (buffer.isNull()) {
         return;
@@ -159,7 +169,7 @@ void DrawStrokeHint(DrawingSurface& surface, const QRect& target, const ElementV
                     std::uint16_t strokeIndex, const QPalette& palette)
 {
     const Stroke& stroke = variant.GetStroke(strokeIndex);
-    if (target.isEmpty()) {
+    if (!CanFit(target, variant)) {
         return;
     }
     const QColor colour = HintColour(palette);

@@ -101,8 +101,8 @@ private slots:
     void PathMoveLiftsThePen();
     void PathRejectsStrokeOutsideVariant();
 
-    void EmptyTargetDrawsNothing_data();
-    void EmptyTargetDrawsNothing();
+    void NothingToFitDrawsNothing_data();
+    void NothingToFitDrawsNothing();
 
     void SmoothStraightStrokeCoversWholeTargetPixels_data();
     void SmoothStraightStrokeCoversWholeTargetPixels();
@@ -298,18 +298,23 @@ void StrokeRendererTest::PathRejectsStrokeOutsideVariant()
     QCOMPARE(surface.Pen().width(), 3);
 }
 
-void StrokeRendererTest::EmptyTargetDrawsNothing_data()
+void StrokeRendererTest::NothingToFitDrawsNothing_data()
 {
     QTest::addColumn<QRect>("target");
-    QTest::newRow("no width") << QRect(5, 5, 0, 40);
-    QTest::newRow("no height") << QRect(5, 5, 40, 0);
-    QTest::newRow("right left of left") << QRect(QPoint(30, 5), QPoint(10, 40));
+    QTest::addColumn<QSize>("box");
+    QTest::newRow("target without width") << QRect(5, 5, 0, 40) << QSize(100, 100);
+    QTest::newRow("target without height") << QRect(5, 5, 40, 0) << QSize(100, 100);
+    QTest::newRow("target right left of left") << QRect(QPoint(30, 5), QPoint(10, 40)) << QSize(100, 100);
+    QTest::newRow("variant box without width") << QRect(5, 5, 40, 40) << QSize(0, 100);
+    QTest::newRow("variant box without height") << QRect(5, 5, 40, 40) << QSize(100, 0);
 }
 
-void StrokeRendererTest::EmptyTargetDrawsNothing()
+void StrokeRendererTest::NothingToFitDrawsNothing()
 {
     QFETCH(QRect, target);
-    const ElementVariant variant = MakeVariant({MakeStroke({10, 10}, {Line(90, 90), Line(10, 90)})});
+    QFETCH(QSize, box);
+    ElementVariant variant = MakeVariant({MakeStroke({0, 10}, {Line(90, 0), Line(10, 90)})});
+    variant.SetSize(static_cast<std::uint16_t>(box.width()), static_cast<std::uint16_t>(box.height()));
     QImage image = MakeImage(50, 50);
     {
         DrawingSurface surface(image);
