@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/shell/DialogUnits.h"
 
+#include "app/shell/Application.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -64,10 +65,11 @@ private slots:
         QCOMPARE(DialogRectToPixels(dialogRect, {baseX, baseY}), pixels);
     }
 
-    void ViewSize()
+    void ViewSizeAndFirstMainWindowRect()
     {
         const DialogBaseUnits base{6, 13};
         QCOMPARE(DialogSizeToPixels(197, 264, base), QSize(296, 429));
+        QCOMPARE(FirstMainWindowRect(base), QRect(200, 100, 296, 452));
     }
 
     void BaseUnitsFollowTheAlphabetRuleOfTheDialogFont()
