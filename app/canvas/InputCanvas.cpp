@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+#include "app/canvas/InputCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace Harunami {
+
+using HarunamiCommon::PointF;
+using HarunamiCommon::Polyline;
+
+namespace {
+constexpr int kStrokePenWidth = 6;
+
+// Mouse positions reach the canvas as signed 16-bit pixels, as the platform reports them.
+PointF EventPoint(const QPointF& client)
+{
+    const auto x = static_cast<std::int16_t>(static_cast<int>(std::floor(client.x())));
+    const auto y = static_cast<std::int16_t>(static_cast<int>(std::floor(client.y())));
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+QPoint Pixel(PointF point)
+{
+    return {static_cast<int>(point.x), static_cast<int>(point.y)};
+}
+} // namespace
+
+InputCanvas::InputCanvas(int controlId, QWidget* parent)
+    : CanvasWindow(controlId, parent),
+      m_strokePen(Qt::black, kStrokePenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+{}
+
+void InputCanvas::RemoveLastStroke()
+{
+    if (!m_strokes.empty()) {
+        m_strokes.pop_back();
+    }
+    m_currentStroke.Clear();
+    Synchronise();
+}
+
+void InputCanvas::ClearStrokes()
+{
+    m_strokes.clear();
+    Synchronise();
+}
+
+void InputCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        CanvasWindow::mousePressEvent(event);
+        return;
+    }
+    BeginStroke(*event);
+}
+
+void InputCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A quick second press arrives as a double click; the learner means a new stroke.
+    mousePressEvent(event);
+}
+
+void InputCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_capturing) {
+        AddPoint(EventPoint(ToClient(event->position())));
+    }
+}
+
+void InputCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_capturing) {
+        FinishStroke();
+    }
+}
+
+void InputCanvas::BeginStroke(const QMouseEvent& event)
+{
+    // Qt grabs the mouse for the pressed widget until the release, so points dragged outside the canvas
+    // still arrive; they are kept as they are.
+    m_capturing = true;
+    m_currentStroke.Clear();
+    m_liveFrom = 0;
+    AddPoint(EventPoint(ToClient(event.position())));
+}
+
+void InputCanvas::AddPoint(PointF point)
+{
+    const PointF from = m_currentStroke.Empty() ? point : m_currentStroke.Points().back();
+    m_currentStroke.Append(point);
+    const int margin = kStrokePenWidth / 2 + 1;
+    InvalidateClient(
+        QRect(Pixel(from), Pixel(point)).normalized().adjusted(-margin, -margin, margin, margin));
+}
+
+void InputCanvas::FinishStroke()
+{
+    m_capturing = false;
+    m_strokes.push_back(m_currentStroke);
+    Notify(STROKE_FINISHED);
+    // The parent dropped the stroke while judging it.
+    if (m_currentStroke.Empty()) {
+        return;
+    }
+    // A kept stroke takes the hint's place: redraw from scratch so the hint goes.
+    if (m_hintShown) {
+        m_renderedCount = 0;
+        m_hintShown = false;
+    }
+    Synchronise();
+    Notify(STROKE_KEPT);
+}
+
+void InputCanvas::Synchronise()
+{
+    if (m_renderedCount != m_strokes.size()) {
+        // Strokes were removed: only a redraw from a cleared back buffer can take them away.
+        if (m_renderedCount > m_strokes.size()) {
+            m_renderedCount = 0;
+        }
+        if (m_renderedCount == 0) {
+            Clear();
+        }
+        if (HasBackBuffer()) {
+            QPainter painter(&MutableBackBuffer());
+            for (std::size_t i = m_renderedCount; i < m_strokes.size(); ++i) {
+                DrawStroke(painter, m_strokes[i], 0);
+            }
+        }
+        m_renderedCount = m_strokes.size();
+    }
+    RefreshFromBackBuffer();
+}
+
+void InputCanvas::DrawStroke(QPainter& painter, const Polyline& stroke, std::size_t from) const
+{
+    const auto& points = stroke.Points();
+    if (points.size() < from + 2) {
+        return;
+    }
+    painter.setPen(m_strokePen);
+    for (std::size_t i = from + 1; i < points.size(); ++i) {
+        painter.drawLine(Pixel(points[i - 1]), Pixel(points[i]));
+    }
+}
+
+void InputCanvas::RefreshFromBackBuffer()
+{
+    m_liveFrom = m_currentStroke.Empty() ? 0 : m_currentStroke.Size() - 1;
+    InvalidateClient();
+}
+
+void InputCanvas::PaintOverlay(QPainter& painter)
+{
+    DrawStroke(painter, m_currentStroke, m_liveFrom);
+}
+
+} // namespace Harunami
