@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/canvas/CanvasWindow.h"
 
+#include "app/render/DrawingSurface.h"
+
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -31,6 +33,9 @@ CanvasWindow::CanvasWindow(int controlId, QWidget* parent) : QFrame(parent), m_c
     }
     // The whole image, not only today's client area, so that growing the widget never uncovers garbage.
     m_backBuffer.fill(Background());
+    if (!m_backBuffer.isNull()) {
+        m_surface = std::make_unique<DrawingSurface>(m_backBuffer);
+    }
 }
 
 CanvasWindow::~CanvasWindow() = default;
@@ -42,11 +47,9 @@ QRect CanvasWindow::ClientRect() const
 
 void CanvasWindow::Clear()
 {
-    if (m_backBuffer.isNull()) {
-        return;
+    if (m_surface) {
+        m_surface->FillRect(ClientRect(), Background());
     }
-    QPainter painter(&m_backBuffer);
-    painter.fillRect(ClientRect(), Background());
 }
 
 void CanvasWindow::Notify(int code)

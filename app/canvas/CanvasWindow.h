@@ -3,10 +3,13 @@
 
 #include <QFrame>
 #include <QImage>
+#include <memory>
 
 class QPainter;
 
 namespace Harunami {
+
+class DrawingSurface;
 
 // A child widget that keeps a persistent screen-sized image of itself, its back buffer, and is painted
 // only by copying from it. Client coordinates start at the top left of contentsRect(), inside the frame.
@@ -43,8 +46,9 @@ signals:
     void Notified(int controlId, int code);
 
 protected:
-    // The back buffer for the derived canvases' drawing.
-    QImage& MutableBackBuffer() { return m_backBuffer; }
+    // The surface over the back buffer that the canvases and renderers draw through; null without a back
+    // buffer.
+    DrawingSurface* Surface() { return m_surface.get(); }
 
     // Sends a notification with this canvas's control id.
     void Notify(int code);
@@ -69,6 +73,7 @@ private:
 
     const int m_controlId;
     QImage m_backBuffer;
+    std::unique_ptr<DrawingSurface> m_surface;
 };
 
 } // namespace Harunami

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/canvas/InputCanvas.h"
 
+#include "app/render/DrawingSurface.h"
+#include "app/render/StrokeRenderer.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -29,7 +32,7 @@ QPoint Pixel(PointF point)
 
 InputCanvas::InputCanvas(int controlId, QWidget* parent)
     : CanvasWindow(controlId, parent),
-      m_strokePen(Qt::black, kStrokePenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+      m_livePen(QBrush(Qt::black), kStrokePenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
 {}
 
 void InputCanvas::RemoveLastStroke()
@@ -123,27 +126,23 @@ void InputCanvas::Synchronise()
         if (m_renderedCount == 0) {
             Clear();
         }
-        if (HasBackBuffer()) {
-            QPainter painter(&MutableBackBuffer());
+        if (DrawingSurface* surface = Surface()) {
+            const QPen previous = surface->Pen();
+            surface->SetPen(Qt::black, kStrokePenWidth, PenShape::Round);
             for (std::size_t i = m_renderedCount; i < m_strokes.size(); ++i) {
-                DrawStroke(painter, m_strokes[i], 0);
+                const Polyline& stroke = m_strokes[i];
+                if (!stroke.Empty()) {
+                    surface->MoveTo(Pixel(stroke[0]));
+                }
+                for (std::size_t k = 1; k < stroke.Size(); ++k) {
+                    surface->LineTo(Pixel(stroke[k]));
+                }
             }
+            surface->RestorePen(previous);
         }
         m_renderedCount = m_strokes.size();
     }
     RefreshFromBackBuffer();
-}
-
-void InputCanvas::DrawStroke(QPainter& painter, const Polyline& stroke, std::size_t from) const
-{
-    const auto& points = stroke.Points();
-    if (points.size() < from + 2) {
-        return;
-    }
-    painter.setPen(m_strokePen);
-    for (std::size_t i = from + 1; i < points.size(); ++i) {
-        painter.drawLine(Pixel(points[i - 1]), Pixel(points[i]));
-    }
 }
 
 void InputCanvas::RefreshFromBackBuffer()
@@ -152,9 +151,24 @@ void InputCanvas::RefreshFromBackBuffer()
     InvalidateClient();
 }
 
+void InputCanvas::ShowHint(const HarunamiCommon::ElementVariant& variant, std::uint16_t strokeIndex)
+{
+    if (DrawingSurface* surface = Surface()) {
+        DrawStrokeHint(*surface, ClientRect(), variant, strokeIndex, palette());
+    }
+    m_hintShown = true;
+    RefreshFromBackBuffer();
+}
+
 void InputCanvas::PaintOverlay(QPainter& painter)
 {
-    DrawStroke(painter, m_currentStroke, m_liveFrom);
+    // The live line sits on the widget, not in the back buffer: the same pen and the same integer lines
+    // as a kept stroke, so keeping it changes nothing on screen.
+    const auto& points = m_currentStroke.Points();
+    painter.setPen(m_livePen);
+    for (std::size_t i = m_liveFrom + 1; i < points.size(); ++i) {
+        painter.drawLine(Pixel(points[i - 1]), Pixel(points[i]));
+    }
 }
 
 } // namespace Harunami

@@ -59,11 +59,11 @@ private:
     void AddPoint(HarunamiCommon::PointF point);
     void FinishStroke();
     void Synchronise();
-    void DrawStroke(QPainter& painter, const HarunamiCommon::Polyline& stroke, std::size_t from) const;
     // Repaints the whole client area from the back buffer, which wipes the live line drawn so far.
     void RefreshFromBackBuffer();
 
-    const QPen m_strokePen;
+    // The stroke pen for the live line on the widget: what the surface selects for a round black pen.
+    const QPen m_livePen;
     bool m_capturing = false;
     bool m_hintShown = false;
     // How many of m_strokes are drawn in the back buffer. Not 8 bits wide: a wrapped count would redraw

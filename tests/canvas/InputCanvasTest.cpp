@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/canvas/InputCanvas.h"
 
+#include "app/render/StrokeRenderer.h"
 #include "canvas/CanvasDriver.h"
+#include "canvas/VariantBuilder.h"
 #include "support/WidgetPictures.h"
 
 #include <QGuiApplication>
@@ -72,6 +74,8 @@ private slots:
     void NotificationsBracketTheDrawingIntoTheBackBuffer();
     void RejectedStrokeVanishesWhileEarlierOnesStay();
     void UndoAfterThreeStrokesRedrawsTwoFromScratch();
+    void HintStaysUntilAStrokeIsKeptOrUndone_data();
+    void HintStaysUntilAStrokeIsKeptOrUndone();
     void PressWithoutMoveStoresOnePointStroke();
     void PointsDraggedOutsideAreKept();
     void DoublePressStartsANewStroke();
@@ -160,6 +164,47 @@ void InputCanvasTest::UndoAfterThreeStrokesRedrawsTwoFromScratch()
     QCOMPARE(canvas.BackBuffer().pixelColor(80, 90), Background(canvas));
     QCOMPARE(Shown(canvas, 80, 90), Background(canvas));
     SaveWidgetPicture(view, QStringLiteral("InputCanvas-undo"));
+}
+
+void InputCanvasTest::HintStaysUntilAStrokeIsKeptOrUndone_data()
+{
+    QTest::addColumn<bool>("keepNext");
+    QTest::addColumn<bool>("undoAfter");
+    QTest::addColumn<bool>("hintStays");
+
+    QTest::newRow("next stroke kept") << true << false << false;
+    QTest::newRow("next stroke rejected") << false << false << true;
+    QTest::newRow("next stroke rejected, then Undo") << false << true << false;
+}
+
+void InputCanvasTest::HintStaysUntilAStrokeIsKeptOrUndone()
+{
+    QFETCH(bool, keepNext);
+    QFETCH(bool, undoAfter);
+    QFETCH(bool, hintStays);
+    FakeView view;
+    InputCanvas& canvas = *view.canvas;
+    const QRect client = canvas.ClientRect();
+    // Stroke 1 lies where the learner draws it below; the hint shows stroke 2, vertical at x = 150.
+    const auto variant =
+        MakeVariant(static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height()),
+                    {LineStroke({20, 30}, {{140, 30}}), LineStroke({150, 20}, {{150, 150}})});
+    const QColor hint = Harunami::HintColour(canvas.palette());
+    DrawHorizontal(canvas, 30);
+
+    canvas.ShowHint(variant, static_cast<std::uint16_t>(canvas.StrokeCount()));
+    QCOMPARE(Shown(canvas, 150, 80), hint);
+    SaveWidgetPicture(view, QStringLiteral("InputCanvas-hint"));
+
+    view.keep = [&](const Polyline&) { return keepNext; };
+    DrawHorizontal(canvas, 90);
+    if (undoAfter) {
+        canvas.RemoveLastStroke();
+    }
+
+    QCOMPARE(Shown(canvas, 150, 80), hintStays ? hint : Background(canvas));
+    QCOMPARE(Shown(canvas, 80, 30), undoAfter ? Background(canvas) : kInk);
+    QCOMPARE(Shown(canvas, 80, 90), keepNext ? kInk : Background(canvas));
 }
 
 void InputCanvasTest::PressWithoutMoveStoresOnePointStroke()
