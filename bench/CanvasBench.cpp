@@ -2,17 +2,21 @@
 // One animation tick of the display canvas, and one redraw of the input canvas from scratch.
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
+#include "app/canvas/StrokeAnimation.h"
+#include "app/render/DrawingSurface.h"
 #include "common/Geometry.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 
 using Harunami::DisplayCanvas;
 using Harunami::InputCanvas;
+using Harunami::StrokeAnimation;
 using HarunamiCommon::ElementVariant;
 using HarunamiCommon::PointF;
 using HarunamiCommon::SegmentKind;
@@ -76,6 +80,30 @@ static void BM_DisplayCanvasAnimationTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DisplayCanvasAnimationTick);
+
+// The dearest frame of that animation: the longest stroke drawn complete.
+static void BM_StrokeAnimationLongestFrame(benchmark::State& state)
+{
+    const ElementVariant variant = TwentyStrokeCharacter();
+    StrokeAnimation animation(variant, QRect(0, 0, 80, 80), Qt::black, 2);
+    std::size_t longest = 0;
+    for (const auto& path : animation.Paths()) {
+        longest = std::max(longest, path.Size());
+    }
+    // The first stroke is as long as any: grow it completely.
+    while (animation.PointIndex() + 1 < animation.Paths()[0].Size()) {
+        animation.Step();
+    }
+    QImage image(80, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    Harunami::DrawingSurface surface(image);
+    for (auto _ : state) {
+        animation.DrawFrame(surface);
+    }
+    state.counters["points"] = static_cast<double>(animation.PointIndex() + 1);
+    state.counters["longest"] = static_cast<double>(longest);
+}
+BENCHMARK(BM_StrokeAnimationLongestFrame);
 
 // The lesson's input canvas redrawing 20 kept strokes from a cleared back buffer, as after Undo.
 static void BM_InputCanvasSynchroniseTwentyStrokes(benchmark::State& state)

@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <cmath>
 
 namespace Harunami {
@@ -28,12 +29,35 @@ QPoint Pixel(PointF point)
 {
     return {static_cast<int>(point.x), static_cast<int>(point.y)};
 }
+
+// What the solid round 6-pixel stroke pen covers drawing lines through the stroke's points from index
+// `from` on, coordinates truncated: a single point covers nothing. Kept strokes and the live line both
+// come from here, so that keeping a stroke changes nothing on screen. The round ends and joins are
+// flattened here once, not at every redraw.
+QPainterPath StrokeOutline(const Polyline& stroke, std::size_t from)
+{
+    const auto& points = stroke.Points();
+    if (points.size() < from + 2) {
+        return {};
+    }
+    QPainterPath lines(Pixel(points[from]));
+    for (std::size_t i = from + 1; i < points.size(); ++i) {
+        lines.lineTo(Pixel(points[i]));
+    }
+    QPainterPathStroker pen;
+    pen.setWidth(kStrokePenWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    for (const QPolygonF& polygon : pen.createStroke(lines).toSubpathPolygons()) {
+        outline.addPolygon(polygon);
+    }
+    return outline;
+}
 } // namespace
 
-InputCanvas::InputCanvas(int controlId, QWidget* parent)
-    : CanvasWindow(controlId, parent),
-      m_livePen(QBrush(Qt::black), kStrokePenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
-{}
+InputCanvas::InputCanvas(int controlId, QWidget* parent) : CanvasWindow(controlId, parent) {}
 
 void InputCanvas::RemoveLastStroke()
 {
@@ -101,7 +125,7 @@ void InputCanvas::AddPoint(PointF point)
 void InputCanvas::FinishStroke()
 {
     m_capturing = false;
-    m_strokes.push_back(m_currentStroke);
+    m_strokes.push_back({m_currentStroke, std::nullopt});
     Notify(STROKE_FINISHED);
     // The parent dropped the stroke while judging it.
     if (m_currentStroke.Empty()) {
@@ -127,18 +151,13 @@ void InputCanvas::Synchronise()
             Clear();
         }
         if (DrawingSurface* surface = Surface()) {
-            const QPen previous = surface->Pen();
-            surface->SetPen(Qt::black, kStrokePenWidth, PenShape::Round);
             for (std::size_t i = m_renderedCount; i < m_strokes.size(); ++i) {
-                const Polyline& stroke = m_strokes[i];
-                if (!stroke.Empty()) {
-                    surface->MoveTo(Pixel(stroke[0]));
+                KeptStroke& stroke = m_strokes[i];
+                if (!stroke.outline) {
+                    stroke.outline = StrokeOutline(stroke.points, 0);
                 }
-                for (std::size_t k = 1; k < stroke.Size(); ++k) {
-                    surface->LineTo(Pixel(stroke[k]));
-                }
+                surface->FillPath(*stroke.outline, Qt::black);
             }
-            surface->RestorePen(previous);
         }
         m_renderedCount = m_strokes.size();
     }
@@ -164,11 +183,7 @@ void InputCanvas::PaintOverlay(QPainter& painter)
 {
     // The live line sits on the widget, not in the back buffer: the same pen and the same integer lines
     // as a kept stroke, so keeping it changes nothing on screen.
-    const auto& points = m_currentStroke.Points();
-    painter.setPen(m_livePen);
-    for (std::size_t i = m_liveFrom + 1; i < points.size(); ++i) {
-        painter.drawLine(Pixel(points[i - 1]), Pixel(points[i]));
-    }
+    painter.fillPath(StrokeOutline(m_currentStroke, m_liveFrom), Qt::black);
 }
 
 } // namespace Harunami

@@ -4,9 +4,10 @@
 #include "app/canvas/CanvasWindow.h"
 #include "common/Geometry.h"
 
-#include <QPen>
+#include <QPainterPath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Harunami {
@@ -62,15 +63,21 @@ private:
     // Repaints the whole client area from the back buffer, which wipes the live line drawn so far.
     void RefreshFromBackBuffer();
 
-    // The stroke pen for the live line on the widget: what the surface selects for a round black pen.
-    const QPen m_livePen;
+    // A kept stroke, and the area the stroke pen covers along it once it has been drawn: redrawing from
+    // scratch then only fills outlines.
+    struct KeptStroke
+    {
+        HarunamiCommon::Polyline points;
+        std::optional<QPainterPath> outline;
+    };
+
     bool m_capturing = false;
     bool m_hintShown = false;
     // How many of m_strokes are drawn in the back buffer. Not 8 bits wide: a wrapped count would redraw
     // forever once the learner keeps 256 strokes.
     std::size_t m_renderedCount = 0;
     HarunamiCommon::Polyline m_currentStroke;
-    std::vector<HarunamiCommon::Polyline> m_strokes;
+    std::vector<KeptStroke> m_strokes;
     // First point of m_currentStroke from which the live line is still on screen.
     std::size_t m_liveFrom = 0;
 };

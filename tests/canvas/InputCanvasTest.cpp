@@ -89,14 +89,27 @@ private slots:
 void InputCanvasTest::KeptStrokeIsStoredNotifiedAndDrawn()
 {
     FakeView view;
-    DrawHorizontal(*view.canvas, 40);
+    InputCanvas& canvas = *view.canvas;
+    // A wavy stroke: the live line while the button is held, then the same stroke kept.
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, At(canvas, 20, 40));
+    for (int x = 23; x <= 140; x += 3) {
+        QTest::mouseMove(&canvas, At(canvas, x, 40 + (x % 7) - 3));
+    }
+    const QImage live = canvas.grab().toImage();
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, 140, 40));
+    QCOMPARE(canvas.grab().toImage(), live);
+    QCOMPARE(canvas.StrokeCount(), 1u);
+    QCOMPARE(canvas.CopyCurrentStroke().Size(), 41u);
 
-    QCOMPARE(view.codes, (std::vector<int>{InputCanvas::STROKE_FINISHED, InputCanvas::STROKE_KEPT}));
-    QCOMPARE(view.ids, (std::vector<int>{kInputCanvasId, kInputCanvasId}));
-    QCOMPARE(view.canvas->StrokeCount(), 1u);
-    QCOMPARE(view.canvas->CopyCurrentStroke(), (Polyline{{20, 40}, {80, 40}, {140, 40}}));
-    QCOMPARE(Shown(*view.canvas, 80, 40), kInk);
-    QCOMPARE(Shown(*view.canvas, 80, 60), Background(*view.canvas));
+    DrawHorizontal(canvas, 80);
+
+    QCOMPARE(view.codes, (std::vector<int>{InputCanvas::STROKE_FINISHED, InputCanvas::STROKE_KEPT,
+                                           InputCanvas::STROKE_FINISHED, InputCanvas::STROKE_KEPT}));
+    QCOMPARE(view.ids, (std::vector<int>(4, kInputCanvasId)));
+    QCOMPARE(canvas.StrokeCount(), 2u);
+    QCOMPARE(canvas.CopyCurrentStroke(), (Polyline{{20, 80}, {80, 80}, {140, 80}}));
+    QCOMPARE(Shown(canvas, 80, 80), kInk);
+    QCOMPARE(Shown(canvas, 80, 60), Background(canvas));
     SaveWidgetPicture(view, QStringLiteral("InputCanvas-kept-stroke"));
 }
 
