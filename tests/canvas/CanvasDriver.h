@@ -6,10 +6,21 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QString>
 #include <QTest>
 #include <initializer_list>
 
 namespace HarunamiTest {
+
+// A picture name for the running test: prefix, test function and data row.
+inline QString PictureName(const QString& prefix)
+{
+    QString name = prefix + QLatin1Char('-') + QLatin1String(QTest::currentTestFunction());
+    if (const char* row = QTest::currentDataTag()) {
+        name += QLatin1Char('-') + QString::fromLatin1(row).replace(QLatin1Char(' '), QLatin1Char('-'));
+    }
+    return name;
+}
 
 // The widget position of a client point of the canvas (inside its frame).
 inline QPoint At(const Harunami::CanvasWindow& canvas, int x, int y)

@@ -33,6 +33,9 @@ public:
         show();
     }
 
+    // Every test leaves a picture of where it ended, named after the test and its data row.
+    ~FakeView() override { SaveWidgetPicture(*this, PictureName(QStringLiteral("DisplayCanvas"))); }
+
     DisplayCanvas* canvas;
     std::vector<int> ids;
     std::vector<int> codes;
@@ -142,7 +145,7 @@ void DisplayCanvasTest::ShowVariantDrawsSmoothlyClearingOnlyWhenAsked()
     canvas.ShowVariant(MakeVariant(80, 80, {LineStroke({10, 60}, {{70, 60}})}), false);
     QCOMPARE(Shown(canvas, 40, 21), QColor(Qt::black));
     QCOMPARE(Shown(canvas, 40, 61), QColor(Qt::black));
-    SaveWidgetPicture(view, QStringLiteral("DisplayCanvas-show-variant"));
+    SaveWidgetPicture(view, PictureName(QStringLiteral("DisplayCanvas-both-strokes")));
 
     canvas.ShowVariant(MakeVariant(80, 80, {LineStroke({10, 60}, {{70, 60}})}), true);
     QCOMPARE(Shown(canvas, 40, 21), Background(canvas));
@@ -174,7 +177,6 @@ void DisplayCanvasTest::AnimationGrowsStrokesAndEndsWithoutRest()
     QCOMPARE(Shown(canvas, 50, 30), ink);
     QCOMPARE(Shown(canvas, 40, 45), ink);
     QCOMPARE(Shown(canvas, 50, 28), Background(canvas));
-    SaveWidgetPicture(view, QStringLiteral("DisplayCanvas-animation-done"));
 }
 
 void DisplayCanvasTest::StartingAgainRestartsFromAClearedCanvas()

@@ -48,6 +48,9 @@ public:
         show();
     }
 
+    // Every test leaves a picture of where it ended, named after the test and its data row.
+    ~FakeView() override { SaveWidgetPicture(*this, PictureName(QStringLiteral("InputCanvas"))); }
+
     InputCanvas* canvas;
     std::function<bool(const Polyline&)> keep = [](const Polyline&) { return true; };
     std::function<void()> onFinished;
@@ -81,6 +84,7 @@ private slots:
     void DoublePressStartsANewStroke();
     void ReleaseWithoutPressOrOtherButtonsIsIgnored();
     void ClearStrokesWipesTheCanvasButKeepsTheCurrentStroke();
+    void ClearWipesTheBackBufferButNotTheStrokes();
     void ManyKeptStrokesStillSynchronise();
     void BackBufferIsScreenSizedAndNeverReallocated();
     void AreaBeyondTheBackBufferShowsTheBackground();
@@ -110,7 +114,6 @@ void InputCanvasTest::KeptStrokeIsStoredNotifiedAndDrawn()
     QCOMPARE(canvas.CopyCurrentStroke(), (Polyline{{20, 80}, {80, 80}, {140, 80}}));
     QCOMPARE(Shown(canvas, 80, 80), kInk);
     QCOMPARE(Shown(canvas, 80, 60), Background(canvas));
-    SaveWidgetPicture(view, QStringLiteral("InputCanvas-kept-stroke"));
 }
 
 void InputCanvasTest::NotificationsBracketTheDrawingIntoTheBackBuffer()
@@ -156,7 +159,6 @@ void InputCanvasTest::RejectedStrokeVanishesWhileEarlierOnesStay()
     QVERIFY(canvas.CopyCurrentStroke().Empty());
     QCOMPARE(Shown(canvas, 80, 90), Background(canvas));
     QCOMPARE(Shown(canvas, 80, 30), kInk);
-    SaveWidgetPicture(view, QStringLiteral("InputCanvas-rejected-stroke"));
 }
 
 void InputCanvasTest::UndoAfterThreeStrokesRedrawsTwoFromScratch()
@@ -176,7 +178,6 @@ void InputCanvasTest::UndoAfterThreeStrokesRedrawsTwoFromScratch()
     QCOMPARE(Shown(canvas, 80, 60), kInk);
     QCOMPARE(canvas.BackBuffer().pixelColor(80, 90), Background(canvas));
     QCOMPARE(Shown(canvas, 80, 90), Background(canvas));
-    SaveWidgetPicture(view, QStringLiteral("InputCanvas-undo"));
 }
 
 void InputCanvasTest::HintStaysUntilAStrokeIsKeptOrUndone_data()
@@ -207,7 +208,7 @@ void InputCanvasTest::HintStaysUntilAStrokeIsKeptOrUndone()
 
     canvas.ShowHint(variant, static_cast<std::uint16_t>(canvas.StrokeCount()));
     QCOMPARE(Shown(canvas, 150, 80), hint);
-    SaveWidgetPicture(view, QStringLiteral("InputCanvas-hint"));
+    SaveWidgetPicture(view, PictureName(QStringLiteral("InputCanvas-hint-shown")));
 
     view.keep = [&](const Polyline&) { return keepNext; };
     DrawHorizontal(canvas, 90);
@@ -306,6 +307,19 @@ void InputCanvasTest::ClearStrokesWipesTheCanvasButKeepsTheCurrentStroke()
     QCOMPARE(Shown(canvas, 80, 90), kInk);
 }
 
+void InputCanvasTest::ClearWipesTheBackBufferButNotTheStrokes()
+{
+    FakeView view;
+    InputCanvas& canvas = *view.canvas;
+    DrawHorizontal(canvas, 30);
+
+    canvas.Clear();
+
+    QCOMPARE(canvas.BackBuffer().pixelColor(80, 30), Background(canvas));
+    QCOMPARE(canvas.StrokeCount(), 1u);
+    QCOMPARE(Shown(canvas, 80, 30), Background(canvas));
+}
+
 void InputCanvasTest::ManyKeptStrokesStillSynchronise()
 {
     // More strokes than an 8-bit counter can hold: short vertical ones in two rows, then a horizontal one.
@@ -360,6 +374,7 @@ void InputCanvasTest::AreaBeyondTheBackBufferShowsTheBackground()
 
     QCOMPARE(Shown(canvas, screen.width() - 30, y), kInk);
     QCOMPARE(Shown(canvas, screen.width() + 10, y), Background(canvas));
+    SaveWidgetPicture(host, PictureName(QStringLiteral("InputCanvas")));
 }
 
 QTEST_MAIN(InputCanvasTest)
