@@ -98,7 +98,12 @@ void CanvasWindow::paintEvent(QPaintEvent* event)
         PaintOverlay(painter);
         painter.restore();
     }
-    if (!(event->region() - contentsRect()).isEmpty()) {
+    // Nothing is erased for this widget, so the frame's own pixels are laid down before the style draws it.
+    const QRegion frame = event->region() - contentsRect();
+    if (!frame.isEmpty()) {
+        painter.setClipRegion(frame);
+        painter.fillRect(rect(), palette().window());
+        painter.setClipping(false);
         drawFrame(&painter);
     }
 }

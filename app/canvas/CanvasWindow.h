@@ -42,7 +42,8 @@ public:
     void Clear();
 
 signals:
-    // A notification to the parent, delivered synchronously: this canvas's control id and the code.
+    // A notification to the parent: this canvas's control id and the code. Receivers connect directly (the
+    // default on one thread): the canvases rely on the receiver having reacted when the emit returns.
     void Notified(int controlId, int code);
 
 protected:

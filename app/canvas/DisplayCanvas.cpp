@@ -12,7 +12,6 @@ namespace Harunami {
 namespace {
 constexpr int kAnimationPenWidth = 2;
 constexpr int kSmoothPenWidth = 2;
-
 } // namespace
 
 DisplayCanvas::DisplayCanvas(int controlId, QWidget* parent)
