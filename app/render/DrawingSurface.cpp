@@ -119,7 +119,17 @@ void DrawingSurface::SetPixel(QPoint point, const QColor& colour)
     }
     // Writing pixels may detach the image, which must not happen under an active painter.
     Finish();
-    m_image.setPixelColor(point, Opaque(colour));
+    switch (m_image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        // An opaque colour has the same word in all three; the smooth renderer writes pixels one by one.
+        reinterpret_cast<QRgb*>(m_image.scanLine(point.y()))[point.x()] = colour.rgb();
+        break;
+    default:
+        m_image.setPixelColor(point, Opaque(colour));
+        break;
+    }
 }
 
 void DrawingSurface::Finish()

@@ -52,13 +52,24 @@ int Blend(int old, int target, float coverage)
     return static_cast<int>(static_cast<float>(old) + static_cast<float>(target - old) * coverage);
 }
 
-float BlockCoverage(const QImage& buffer, int column, int row)
+// Coverage of the block at column of the four buffer rows that make up one target row.
+float BlockCoverage(const QRgb* const (&rows)[4], int column)
 {
+    // Most blocks of a character are empty; find those without weighing.
+    QRgb painted = UnpaintedPixel;
+    for (const QRgb* row : rows) {
+        const QRgb* block = row + 4 * column;
+        painted |= (block[0] ^ UnpaintedPixel) | (block[1] ^ UnpaintedPixel) | (block[2] ^ UnpaintedPixel) |
+                   (block[3] ^ UnpaintedPixel);
+    }
+    if (painted == UnpaintedPixel) {
+        return 0.0f;
+    }
     double coverage = 0.0;
     for (int k = 0; k < 4; ++k) {
-        const auto* line = reinterpret_cast<const QRgb*>(buffer.constScanLine(4 * row + k)) + 4 * column;
+        const QRgb* block = rows[k] + 4 * column;
         for (int j = 0; j < 4; ++j) {
-            if (line[j] != UnpaintedPixel) {
+            if (block[j] != UnpaintedPixel) {
                 coverage += FoldWeights[k][j];
             }
         }
@@ -183,18 +194,23 @@ void FoldSmoothBuffer(DrawingSurface& surface, QPoint origin, const QImage& buff
     if (buffer.format() != QImage::Format_ARGB32_Premultiplied) {
         return;
     }
-    const int columns = buffer.width() / 4;
-    const int rows = buffer.height() / 4;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const QPoint pixel = origin + QPoint(column, row);
-            if (!surface.Contains(pixel)) {
-                continue;
-            }
-            const float coverage = BlockCoverage(buffer, column, row);
+    // Only target pixels on the surface are folded; the rest of the buffer is never read.
+    const QRect blocks(origin, QSize(buffer.width() / 4, buffer.height() / 4));
+    const QRect visible = blocks & QRect(0, 0, surface.Width(), surface.Height());
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        const int row = y - origin.y();
+        const QRgb* const rows[4] = {
+            reinterpret_cast<const QRgb*>(buffer.constScanLine(4 * row)),
+            reinterpret_cast<const QRgb*>(buffer.constScanLine(4 * row + 1)),
+            reinterpret_cast<const QRgb*>(buffer.constScanLine(4 * row + 2)),
+            reinterpret_cast<const QRgb*>(buffer.constScanLine(4 * row + 3)),
+        };
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            const float coverage = BlockCoverage(rows, x - origin.x());
             if (coverage == 0.0f) {
                 continue;
             }
+            const QPoint pixel(x, y);
             if (coverage >= 1.0f) {
                 surface.SetPixel(pixel, colour);
                 continue;

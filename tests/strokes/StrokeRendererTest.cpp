@@ -90,6 +90,8 @@ class StrokeRendererTest : public QObject
 private slots:
     void SurfaceKeepsPixelsAndLinesInAnyOrder();
     void SurfaceIgnoresPixelsOutsideTheImage();
+    void SurfaceWritesOpaquePixelsInEveryFormat_data();
+    void SurfaceWritesOpaquePixelsInEveryFormat();
     void SurfaceBezierIsNeverFilled();
     void SurfaceEllipseStaysInsideItsBounds();
 
@@ -152,6 +154,33 @@ void StrokeRendererTest::SurfaceIgnoresPixelsOutsideTheImage()
     }
     surface.Finish();
     QVERIFY(ChangedPixels(image).isEmpty());
+}
+
+void StrokeRendererTest::SurfaceWritesOpaquePixelsInEveryFormat_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("RGB32") << QImage::Format_RGB32;
+    QTest::newRow("ARGB32") << QImage::Format_ARGB32;
+    QTest::newRow("ARGB32 premultiplied") << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("RGB888") << QImage::Format_RGB888;
+    QTest::newRow("RGB16") << QImage::Format_RGB16;
+}
+
+void StrokeRendererTest::SurfaceWritesOpaquePixelsInEveryFormat()
+{
+    QFETCH(QImage::Format, format);
+    QImage image(6, 6, format);
+    image.fill(Qt::transparent);
+    {
+        DrawingSurface surface(image);
+        // Translucent colours are written opaque: the surface stands for a screen.
+        surface.SetPixel({1, 1}, QColor(0, 255, 0, 40));
+        surface.FillRect(QRect(3, 3, 2, 2), QColor(255, 0, 0, 40));
+        QCOMPARE(surface.Pixel({1, 1}), QColor(Qt::green));
+    }
+    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::green));
+    QCOMPARE(image.pixelColor(4, 4), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(2, 2).rgb(), QColor(Qt::transparent).rgb());
 }
 
 void StrokeRendererTest::SurfaceBezierIsNeverFilled()
