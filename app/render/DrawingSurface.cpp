@@ -97,6 +97,13 @@ void DrawingSurface::FillRect(const QRect& rect, const QColor& colour)
     }
 }
 
+void DrawingSurface::FillPath(const QPainterPath& path, const QColor& colour)
+{
+    if (QPainter* painter = Painter()) {
+        painter->fillPath(path, Opaque(colour));
+    }
+}
+
 QColor DrawingSurface::Pixel(QPoint point) const
 {
     if (!Contains(point)) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QPainter;
+class QPainterPath;
 
 namespace Harunami {
 
@@ -72,6 +73,8 @@ public:
     void Ellipse(const QRect& bounds);
     // Fills rect with colour, whatever the pen and brush.
     void FillRect(const QRect& rect, const QColor& colour);
+    // Fills path with colour, whatever the pen and brush: for outlines prepared once and drawn often.
+    void FillPath(const QPainterPath& path, const QColor& colour);
 
     // The colour of a pixel; an invalid colour outside the image.
     QColor Pixel(QPoint point) const;
