@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/widgets/CharacterGrid.h"
 
+#include "app/render/DrawingSurface.h"
+#include "app/render/StrokeRenderer.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -95,10 +98,12 @@ CharacterGrid::CharacterGrid(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
+    // The window colour is the grid's background, as for the glyphs and the header gradient.
+    viewport()->setBackgroundRole(QPalette::Window);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CharacterGrid::ApplyPageStep);
     m_cellImage = QImage(m_model.CellSize(), QImage::Format_RGB32);
     UpdateFonts();
-    m_gradient = MakeGradient(palette().color(QPalette::Base));
+    m_gradient = MakeGradient(palette().color(QPalette::Window));
     Layout();
 }
 
@@ -439,7 +444,7 @@ void CharacterGrid::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        m_gradient = MakeGradient(palette().color(QPalette::Base));
+        m_gradient = MakeGradient(palette().color(QPalette::Window));
         m_model.ClearGlyphCaches();
         viewport()->update();
     }
@@ -526,7 +531,7 @@ void CharacterGrid::PaintHeader(QPainter& painter, const CharacterGridGroup& gro
 {
     const QRect header = group.headerRect.translated(0, -ScrollOffset());
     const int headerBottom = header.top() + header.height();
-    painter.fillRect(header, palette().color(QPalette::Base));
+    painter.fillRect(header, palette().color(QPalette::Window));
     painter.setFont(m_headerFont);
     painter.setPen(Qt::black);
     const int top = headerBottom - m_headerFontHeight - 5;
@@ -540,11 +545,11 @@ void CharacterGrid::ComposeCell(int position)
     const QSize size = m_model.CellSize();
     const bool focusShown = m_model.FocusItem() == position && hasFocus();
     const QPalette& colours = palette();
-    m_cellImage.fill(colours.color(QPalette::Base));
+    m_cellImage.fill(colours.color(QPalette::Window));
     const QRect glyphRect(10, 10, size.width() - 20, size.height() - 20);
     if (item.selected) {
         const QColor fill = focusShown ? colours.color(QPalette::Highlight)
-                                       : colours.color(QPalette::Disabled, QPalette::Text);
+                                       : colours.color(QPalette::Disabled, QPalette::WindowText);
         QPainter(&m_cellImage).fillRect(QRect(5, 5, size.width() - 10, size.height() - 10), fill);
         DrawGlyph(m_cellImage, glyphRect, item.glyph, colours.color(QPalette::HighlightedText));
     } else if (!glyphRect.isEmpty()) {
@@ -557,7 +562,7 @@ void CharacterGrid::ComposeCell(int position)
 
 const QImage& CharacterGrid::CachedGlyph(int position)
 {
-    const QColor background = palette().color(QPalette::Base);
+    const QColor background = palette().color(QPalette::Window);
     const QColor text = palette().color(QPalette::WindowText);
     if (background != m_cacheBackground || text != m_cacheText) {
         m_model.ClearGlyphCaches();
@@ -578,10 +583,8 @@ const QImage& CharacterGrid::CachedGlyph(int position)
 void CharacterGrid::DrawGlyph(QImage& target, const QRect& rect, const HarunamiCommon::ElementVariant& glyph,
                               const QColor& colour) const
 {
-    (void)target;
-    (void)rect;
-    (void)glyph;
-    (void)colour;
+    DrawingSurface surface(target);
+    RenderVariantSmooth(surface, rect, glyph, colour, 1);
 }
 
 } // namespace Harunami

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/widgets/CharacterGrid.h"
 
+#include "app/render/DrawingSurface.h"
+#include "app/render/StrokeRenderer.h"
 #include "support/WidgetPictures.h"
 
 #include <QAction>
@@ -135,11 +137,11 @@ QString PictureName(const char* test)
 QPalette TestPalette()
 {
     QPalette palette;
-    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    palette.setColor(QPalette::Window, QColor(255, 255, 255));
     palette.setColor(QPalette::WindowText, QColor(20, 40, 60));
     palette.setColor(QPalette::HighlightedText, QColor(250, 240, 10));
     palette.setColor(QPalette::Highlight, QColor(0, 0, 140));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
     return palette;
 }
 
@@ -172,6 +174,7 @@ private slots:
     void headerPainting();
     void cellPainting_data();
     void cellPainting();
+    void cachedGlyphsShowWhatDrawingShows();
 };
 
 void CharacterGridTest::keyboardMoves_data()
@@ -747,11 +750,13 @@ void CharacterGridTest::cellPainting_data()
     QTest::addColumn<QColor>("glyph");
 
     const QPalette p = TestPalette();
-    QTest::newRow("unselected") << false << true << p.color(QPalette::Base) << p.color(QPalette::WindowText);
+    QTest::newRow("unselected") << false << true << p.color(QPalette::Window)
+                                << p.color(QPalette::WindowText);
     QTest::newRow("selected with focus")
         << true << true << p.color(QPalette::Highlight) << p.color(QPalette::HighlightedText);
     QTest::newRow("selected without focus")
-        << true << false << p.color(QPalette::Disabled, QPalette::Text) << p.color(QPalette::HighlightedText);
+        << true << false << p.color(QPalette::Disabled, QPalette::WindowText)
+        << p.color(QPalette::HighlightedText);
 }
 
 void CharacterGridTest::cellPainting()
@@ -787,16 +792,84 @@ void CharacterGridTest::cellPainting()
     HarunamiTest::SaveWidgetPicture(*grid, PictureName("cell"));
     const QRect cell = *grid->ItemRect(1);
     const QImage image = picture.copy(cell);
-    const QRgb base = TestPalette().color(QPalette::Base).rgb();
+    const QRgb base = TestPalette().color(QPalette::Window).rgb();
     QCOMPARE(image.pixel(2, 2), base);
     QCOMPARE(image.pixel(6, 6), inner.rgb());
     QCOMPARE(image.pixel(57, 57), base);
 
-    Q_UNUSED(glyph);
+    // The bar of the glyph crosses the middle of the glyph area in full cover.
+    int exact = 0;
+    int other = 0;
+    for (int x = 10; x < 50; ++x) {
+        for (int y = 10; y < 50; ++y) {
+            const QRgb pixel = image.pixel(x, y);
+            exact += pixel == glyph.rgb();
+            other += pixel == (selected ? TestPalette().color(QPalette::WindowText)
+                                        : TestPalette().color(QPalette::HighlightedText))
+                                  .rgb();
+        }
+    }
+    QVERIFY2(exact >= 20, qPrintable(QString::number(exact)));
+    QCOMPARE(other, 0);
+
     // The dotted focus rectangle inverts every other pixel of its outline.
     const bool focusShown = selected && focused;
     QCOMPARE(image.pixel(4, 4) == (base ^ 0x00FFFFFFu), focusShown);
     QCOMPARE(image.pixel(5, 4), base);
+}
+
+void CharacterGridTest::cachedGlyphsShowWhatDrawingShows()
+{
+    // Curves and a slant give partly covered pixels, which blend with what lies under them.
+    ElementVariant glyph;
+    glyph.SetSize(109, 109);
+    Stroke curve;
+    curve.SetStart({15.0f, 20.0f});
+    curve.AddSegment({SegmentKind::Bezier, {40.0f, 90.0f}, {70.0f, -10.0f}, {95.0f, 80.0f}});
+    Stroke slant;
+    slant.SetStart({20.0f, 95.0f});
+    slant.AddSegment({SegmentKind::Line, {87.0f, 33.0f}, {}, {}});
+    glyph.AddStroke(curve);
+    glyph.AddStroke(slant);
+
+    const auto reference = [&](const QPalette& palette) {
+        QImage cell(46, 46, QImage::Format_RGB32);
+        cell.fill(palette.color(QPalette::Window));
+        Harunami::DrawingSurface surface(cell);
+        Harunami::RenderVariantSmooth(surface, QRect(10, 10, 26, 26), glyph,
+                                      palette.color(QPalette::WindowText), 1);
+        return cell;
+    };
+    const auto shown = [](CharacterGrid& grid, int position) {
+        return grid.viewport()
+            ->grab()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(*grid.ItemRect(position));
+    };
+
+    QPalette palette = TestPalette();
+    CharacterGrid grid;
+    grid.setPalette(palette);
+    grid.SetCellSize(46, 46);
+    grid.resize(200, 200);
+    grid.AddItem(1, glyph, "");
+    grid.AddItem(2, glyph, "");
+    grid.show();
+    QCOMPARE(shown(grid, 0), reference(palette));
+
+    // A selected drawing does not take the place of the unselected one.
+    ClickItem(grid, 0);
+    QVERIFY(shown(grid, 0) != reference(palette));
+    ClickItem(grid, 1);
+    QCOMPARE(shown(grid, 0), reference(palette));
+
+    // New colours draw the glyphs again.
+    palette.setColor(QPalette::WindowText, QColor(200, 30, 30));
+    palette.setColor(QPalette::Window, QColor(30, 30, 60));
+    grid.setPalette(palette);
+    QCOMPARE(shown(grid, 0), reference(palette));
+    HarunamiTest::SaveWidgetPicture(grid, QStringLiteral("CharacterGrid-cached-glyphs"));
 }
 
 QTEST_MAIN(CharacterGridTest)
