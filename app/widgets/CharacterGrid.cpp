@@ -550,7 +550,10 @@ void CharacterGrid::ComposeCell(int position)
     if (item.selected) {
         const QColor fill = focusShown ? colours.color(QPalette::Highlight)
                                        : colours.color(QPalette::Disabled, QPalette::WindowText);
-        QPainter(&m_cellImage).fillRect(QRect(5, 5, size.width() - 10, size.height() - 10), fill);
+        const QRect inner(5, 5, size.width() - 10, size.height() - 10);
+        if (!inner.isEmpty()) {
+            QPainter(&m_cellImage).fillRect(inner, fill);
+        }
         DrawGlyph(m_cellImage, glyphRect, item.glyph, colours.color(QPalette::HighlightedText));
     } else if (!glyphRect.isEmpty()) {
         QPainter(&m_cellImage).drawImage(glyphRect.topLeft(), CachedGlyph(position));

@@ -163,9 +163,12 @@ private slots:
     void emptyGroupTakesNoSpace();
     void itemsKeepGroupRunsInOrder();
     void outOfRangePositionsThrow();
+    void degenerateCellSizes_data();
+    void degenerateCellSizes();
     void doubleClickSendsDefaultCommand_data();
     void doubleClickSendsDefaultCommand();
     void keyboardContextMenuAtCellCentre();
+    void commandsBringTheSelectedItemIntoView();
     void scrollIntoView_data();
     void scrollIntoView();
     void userScrolling();
@@ -175,6 +178,8 @@ private slots:
     void cellPainting_data();
     void cellPainting();
     void cachedGlyphsShowWhatDrawingShows();
+    void updateAreaDrawsEveryCellItMeets_data();
+    void updateAreaDrawsEveryCellItMeets();
 };
 
 void CharacterGridTest::keyboardMoves_data()
@@ -460,6 +465,38 @@ void CharacterGridTest::outOfRangePositionsThrow()
     QCOMPARE(grid->GroupMenu(0), nullptr);
 }
 
+void CharacterGridTest::degenerateCellSizes_data()
+{
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("zero") << QSize(0, 0) << 100;
+    QTest::newRow("smaller than the margins") << QSize(12, 7) << 8;
+    QTest::newRow("wider than the grid") << QSize(500, 40) << 1;
+}
+
+void CharacterGridTest::degenerateCellSizes()
+{
+    QFETCH(QSize, cell);
+    QFETCH(int, columns);
+
+    CharacterGrid grid;
+    grid.SetCellSize(cell.width(), cell.height());
+    grid.resize(100 + 2 * grid.frameWidth(), 100 + 2 * grid.frameWidth());
+    grid.AddGroup(QStringLiteral("Group"), nullptr);
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        grid.AddItem(i, BarGlyph(), "", 0);
+    }
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.show();
+    QCOMPARE(grid.Columns(), columns);
+    QTest::keyClick(&grid, Qt::Key_End);
+    QTest::keyClick(&grid, Qt::Key_End);
+    QCOMPARE(grid.FirstSelected(), Opt(19));
+    QVERIFY(!grid.grab().isNull());
+    HarunamiTest::SaveWidgetPicture(grid, PictureName("degenerate-cells"));
+}
+
 void CharacterGridTest::doubleClickSendsDefaultCommand_data()
 {
     QTest::addColumn<int>("group");
@@ -567,6 +604,36 @@ void CharacterGridTest::keyboardContextMenuAtCellCentre()
     QCOMPARE(commands.count(), 1);
     QCOMPARE(commands.first().at(0).toInt(), 32809);
     HarunamiTest::SaveWidgetPicture(*grid, QStringLiteral("CharacterGrid-context-menu"));
+}
+
+void CharacterGridTest::commandsBringTheSelectedItemIntoView()
+{
+    const auto menu = MakeMenu({32800});
+    auto grid = MakeScrolledGrid();
+    grid->SetMenu(menu.get());
+    QScrollBar* bar = grid->verticalScrollBar();
+    QSignalSpy commands(grid.get(), &CharacterGrid::Command);
+
+    // Row 3 shows its top four pixels: enough for a double click.
+    const QPoint partly(Cell / 2, 3 * Cell + 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, partly);
+    QCOMPARE(grid->FirstSelected(), Opt(15));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, partly);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(commands.count(), 1);
+
+    // Scrolled out of sight, the keyboard's menu centres it first.
+    bar->setValue(10 * Cell);
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), grid->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(grid.get(), &event);
+    QCOMPARE(bar->value(), 3 * Cell + Cell / 2 - 50);
+    QCOMPARE(commands.count(), 1); // closed without a choice
+    HarunamiTest::SaveWidgetPicture(*grid, QStringLiteral("CharacterGrid-commands-scroll"));
 }
 
 void CharacterGridTest::scrollIntoView_data()
@@ -870,6 +937,45 @@ void CharacterGridTest::cachedGlyphsShowWhatDrawingShows()
     grid.setPalette(palette);
     QCOMPARE(shown(grid, 0), reference(palette));
     HarunamiTest::SaveWidgetPicture(grid, QStringLiteral("CharacterGrid-cached-glyphs"));
+}
+
+void CharacterGridTest::updateAreaDrawsEveryCellItMeets_data()
+{
+    QTest::addColumn<QList<int>>("groups");
+    QTest::addColumn<int>("scroll");
+    QTest::addColumn<QRect>("area");
+
+    const int h = HeaderHeight();
+    QTest::newRow("inside one row") << QList<int>{12} << 0 << QRect(0, h + 40, 170, 10);
+    QTest::newRow("across a row boundary") << QList<int>{12} << 0 << QRect(0, h + 60, 170, 8);
+    QTest::newRow("part of two columns") << QList<int>{12} << 0 << QRect(50, h, 30, 3 * Cell);
+    QTest::newRow("second group's header and first row")
+        << QList<int>{4, 8} << 0 << QRect(0, h + Cell - 3, 170, h + 10);
+    QTest::newRow("scrolled rows") << QList<int>{40, 40} << 100 << QRect(0, 30, 170, 45);
+}
+
+void CharacterGridTest::updateAreaDrawsEveryCellItMeets()
+{
+    QFETCH(QList<int>, groups);
+    QFETCH(int, scroll);
+    QFETCH(QRect, area);
+
+    auto grid = MakeGrid(groups, 0, 300);
+    grid->setPalette(TestPalette());
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->resize(grid->width() + grid->verticalScrollBar()->sizeHint().width(), grid->height());
+    QTest::keyClick(grid.get(), Qt::Key_Right); // a selected cell among the others
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    grid->verticalScrollBar()->setValue(scroll);
+    QCOMPARE(grid->verticalScrollBar()->value(), scroll);
+
+    QImage full(grid->viewport()->size(), QImage::Format_RGB32);
+    grid->viewport()->render(&full);
+    QImage part(grid->viewport()->size(), QImage::Format_RGB32);
+    part.fill(Qt::magenta);
+    grid->viewport()->render(&part, area.topLeft(), QRegion(area));
+    QCOMPARE(part.copy(area), full.copy(area));
+    HarunamiTest::SaveWidgetPicture(*grid, PictureName("update-area"));
 }
 
 QTEST_MAIN(CharacterGridTest)
