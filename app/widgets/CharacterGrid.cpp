@@ -197,7 +197,7 @@ void CharacterGrid::UpdateScrollRange()
     bar->setSingleStep(m_model.CellSize().height());
     // The bar's own page step sizes the thumb to the client; page clicks use m_pageStep.
     bar->setPageStep(std::max(1, clientHeight));
-    // Last: a change of range may show or hide the bar, which lays out again for the new width.
+    // Last: a change of range may show or hide the bar, and the resize that follows lays out again.
     bar->setRange(0, rangeHeight - clientHeight);
 }
 

@@ -77,7 +77,7 @@ public:
     // Name of the group that holds every item while no group has been added.
     static constexpr const char* ImplicitGroupName = "Dummy group for all items";
 
-    // Where a keyboard move starts from.
+    // A move of the focus by a key.
     enum class Move
     {
         Home,
