@@ -129,6 +129,7 @@ void BM_GridRepaintScrolled(benchmark::State& state)
     const int rowsShown =
         (viewport->height() + grid->ItemRect(0)->height() - 1) / grid->ItemRect(0)->height();
     state.counters["cells_shown"] = static_cast<double>(grid->Columns() * rowsShown);
+    state.counters["cell_px"] = grid->ItemRect(0)->height();
 }
 BENCHMARK(BM_GridRepaintScrolled)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
