@@ -140,6 +140,7 @@ TEST(PolylineToolkitTest, ResampleOfNothingToMeasureIsEmpty)
     EXPECT_TRUE(ResamplePolyline({{3, 3}}, 128).Empty());
     EXPECT_TRUE(ResamplePolyline({{3, 3}, {3, 3}, {3, 3}}, 128).Empty());
     EXPECT_TRUE(ResamplePolyline({}, 128).Empty());
+    EXPECT_TRUE(ResamplePolyline({{0, 0}, {10, 0}}, 0).Empty());
 }
 
 TEST(PolylineToolkitTest, PolylineIndexIsRangeChecked)
