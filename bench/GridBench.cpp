@@ -140,7 +140,7 @@ void BM_GridRepaintScrolledCold(benchmark::State& state)
     QWidget* viewport = grid->viewport();
     QImage target(viewport->size(), QImage::Format_RGB32);
     QPalette palettes[2] = {grid->palette(), grid->palette()};
-    palettes[1].setColor(QPalette::WindowText, QColor(1, 2, 3));
+    palettes[1].setColor(QPalette::Text, QColor(1, 2, 3));
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -102,7 +102,7 @@ void CanvasWindow::paintEvent(QPaintEvent* event)
     const QRegion frame = event->region() - contentsRect();
     if (!frame.isEmpty()) {
         painter.setClipRegion(frame);
-        painter.fillRect(rect(), palette().window());
+        painter.fillRect(rect(), palette().base());
         painter.setClipping(false);
         drawFrame(&painter);
     }
@@ -110,7 +110,7 @@ void CanvasWindow::paintEvent(QPaintEvent* event)
 
 QColor CanvasWindow::Background() const
 {
-    return palette().color(QPalette::Window);
+    return palette().color(QPalette::Base);
 }
 
 } // namespace Harunami

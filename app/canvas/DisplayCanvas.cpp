@@ -15,7 +15,7 @@ constexpr int kSmoothPenWidth = 2;
 } // namespace
 
 DisplayCanvas::DisplayCanvas(int controlId, QWidget* parent)
-    : CanvasWindow(controlId, parent), m_animationColour(palette().color(QPalette::WindowText))
+    : CanvasWindow(controlId, parent), m_animationColour(palette().color(QPalette::Text))
 {
     QObject::connect(&m_timer, &QTimer::timeout, this, &DisplayCanvas::Tick);
 }

@@ -159,8 +159,8 @@ void RenderVariantSmooth(DrawingSurface& surface, const QRect& target, const Ele
 
 QColor HintColour(const QPalette& palette)
 {
-    const QColor background = palette.color(QPalette::Window);
-    const QColor text = palette.color(QPalette::WindowText);
+    const QColor background = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
     return QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
                   (text.blue() + background.blue()) / 2);
 }

@@ -25,7 +25,7 @@ void DrawStrokePath(DrawingSurface& surface, const QRect& target,
 void RenderVariantSmooth(DrawingSurface& surface, const QRect& target,
                          const HarunamiCommon::ElementVariant& variant, QColor colour, int penWidth);
 
-// The colour of stroke hints: halfway between the palette's Window and WindowText colours.
+// The colour of stroke hints: halfway between the palette's Base (window background) and Text colours.
 QColor HintColour(const QPalette& palette);
 
 // Draws stroke strokeIndex thinly in the hint colour with an 8-pixel dot where it begins. The surface's pen

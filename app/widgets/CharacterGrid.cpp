@@ -99,11 +99,11 @@ CharacterGrid::CharacterGrid(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     // The window colour is the grid's background, as for the glyphs and the header gradient.
-    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setBackgroundRole(QPalette::Base);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CharacterGrid::ApplyPageStep);
     m_cellImage = QImage(m_model.CellSize(), QImage::Format_RGB32);
     UpdateFonts();
-    m_gradient = MakeGradient(palette().color(QPalette::Window));
+    m_gradient = MakeGradient(palette().color(QPalette::Base));
     Layout();
 }
 
@@ -444,7 +444,7 @@ void CharacterGrid::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        m_gradient = MakeGradient(palette().color(QPalette::Window));
+        m_gradient = MakeGradient(palette().color(QPalette::Base));
         m_model.ClearGlyphCaches();
         viewport()->update();
     }
@@ -531,7 +531,7 @@ void CharacterGrid::PaintHeader(QPainter& painter, const CharacterGridGroup& gro
 {
     const QRect header = group.headerRect.translated(0, -ScrollOffset());
     const int headerBottom = header.top() + header.height();
-    painter.fillRect(header, palette().color(QPalette::Window));
+    painter.fillRect(header, palette().color(QPalette::Base));
     painter.setFont(m_headerFont);
     painter.setPen(Qt::black);
     const int top = headerBottom - m_headerFontHeight - 5;
@@ -545,11 +545,11 @@ void CharacterGrid::ComposeCell(int position)
     const QSize size = m_model.CellSize();
     const bool focusShown = m_model.FocusItem() == position && hasFocus();
     const QPalette& colours = palette();
-    m_cellImage.fill(colours.color(QPalette::Window));
+    m_cellImage.fill(colours.color(QPalette::Base));
     const QRect glyphRect(10, 10, size.width() - 20, size.height() - 20);
     if (item.selected) {
         const QColor fill = focusShown ? colours.color(QPalette::Highlight)
-                                       : colours.color(QPalette::Disabled, QPalette::WindowText);
+                                       : colours.color(QPalette::Disabled, QPalette::Text);
         const QRect inner(5, 5, size.width() - 10, size.height() - 10);
         if (!inner.isEmpty()) {
             QPainter(&m_cellImage).fillRect(inner, fill);
@@ -565,8 +565,8 @@ void CharacterGrid::ComposeCell(int position)
 
 const QImage& CharacterGrid::CachedGlyph(int position)
 {
-    const QColor background = palette().color(QPalette::Window);
-    const QColor text = palette().color(QPalette::WindowText);
+    const QColor background = palette().color(QPalette::Base);
+    const QColor text = palette().color(QPalette::Text);
     if (background != m_cacheBackground || text != m_cacheText) {
         m_model.ClearGlyphCaches();
         m_cacheBackground = background;

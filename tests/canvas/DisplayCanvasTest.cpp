@@ -156,7 +156,7 @@ void DisplayCanvasTest::AnimationGrowsStrokesAndEndsWithoutRest()
 {
     FakeView view;
     DisplayCanvas& canvas = *view.canvas;
-    const QColor ink = canvas.palette().color(QPalette::WindowText);
+    const QColor ink = canvas.palette().color(QPalette::Text);
     canvas.ShowVariant(Cross(), true);
 
     canvas.StartAnimation(Cross(), 10);
@@ -200,7 +200,7 @@ void DisplayCanvasTest::StopKeepsTheDrawingAndTicksThenDoNothing()
 {
     FakeView view;
     DisplayCanvas& canvas = *view.canvas;
-    const QColor ink = canvas.palette().color(QPalette::WindowText);
+    const QColor ink = canvas.palette().color(QPalette::Text);
     canvas.StartAnimation(Cross(), 10);
     for (int tick = 0; tick < 20; ++tick) {
         canvas.Tick();
@@ -222,7 +222,7 @@ void DisplayCanvasTest::TimerDrivesTheAnimation()
     DisplayCanvas& canvas = *view.canvas;
     canvas.StartAnimation(MakeVariant(80, 80, {LineStroke({20, 30}, {{24, 30}})}), 10);
     QTRY_VERIFY_WITH_TIMEOUT(!canvas.IsAnimating(), 10000);
-    QCOMPARE(Shown(canvas, 22, 30), canvas.palette().color(QPalette::WindowText));
+    QCOMPARE(Shown(canvas, 22, 30), canvas.palette().color(QPalette::Text));
 }
 
 QTEST_MAIN(DisplayCanvasTest)

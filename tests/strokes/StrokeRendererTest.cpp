@@ -77,8 +77,8 @@ QList<QPoint> ChangedPixels(const QImage& image, const QColor& background = Back
 QPalette MakePalette(const QColor& window, const QColor& text)
 {
     QPalette palette;
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, window);
+    palette.setColor(QPalette::Text, text);
     return palette;
 }
 } // namespace

@@ -137,11 +137,11 @@ QString PictureName(const char* test)
 QPalette TestPalette()
 {
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(255, 255, 255));
-    palette.setColor(QPalette::WindowText, QColor(20, 40, 60));
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    palette.setColor(QPalette::Text, QColor(20, 40, 60));
     palette.setColor(QPalette::HighlightedText, QColor(250, 240, 10));
     palette.setColor(QPalette::Highlight, QColor(0, 0, 140));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
     return palette;
 }
 
@@ -817,12 +817,12 @@ void CharacterGridTest::cellPainting_data()
     QTest::addColumn<QColor>("glyph");
 
     const QPalette p = TestPalette();
-    QTest::newRow("unselected") << false << true << p.color(QPalette::Window)
-                                << p.color(QPalette::WindowText);
+    QTest::newRow("unselected") << false << true << p.color(QPalette::Base)
+                                << p.color(QPalette::Text);
     QTest::newRow("selected with focus")
         << true << true << p.color(QPalette::Highlight) << p.color(QPalette::HighlightedText);
     QTest::newRow("selected without focus")
-        << true << false << p.color(QPalette::Disabled, QPalette::WindowText)
+        << true << false << p.color(QPalette::Disabled, QPalette::Text)
         << p.color(QPalette::HighlightedText);
 }
 
@@ -859,7 +859,7 @@ void CharacterGridTest::cellPainting()
     HarunamiTest::SaveWidgetPicture(*grid, PictureName("cell"));
     const QRect cell = *grid->ItemRect(1);
     const QImage image = picture.copy(cell);
-    const QRgb base = TestPalette().color(QPalette::Window).rgb();
+    const QRgb base = TestPalette().color(QPalette::Base).rgb();
     QCOMPARE(image.pixel(2, 2), base);
     QCOMPARE(image.pixel(6, 6), inner.rgb());
     QCOMPARE(image.pixel(57, 57), base);
@@ -871,7 +871,7 @@ void CharacterGridTest::cellPainting()
         for (int y = 10; y < 50; ++y) {
             const QRgb pixel = image.pixel(x, y);
             exact += pixel == glyph.rgb();
-            other += pixel == (selected ? TestPalette().color(QPalette::WindowText)
+            other += pixel == (selected ? TestPalette().color(QPalette::Text)
                                         : TestPalette().color(QPalette::HighlightedText))
                                   .rgb();
         }
@@ -901,10 +901,10 @@ void CharacterGridTest::cachedGlyphsShowWhatDrawingShows()
 
     const auto reference = [&](const QPalette& palette) {
         QImage cell(46, 46, QImage::Format_RGB32);
-        cell.fill(palette.color(QPalette::Window));
+        cell.fill(palette.color(QPalette::Base));
         Harunami::DrawingSurface surface(cell);
         Harunami::RenderVariantSmooth(surface, QRect(10, 10, 26, 26), glyph,
-                                      palette.color(QPalette::WindowText), 1);
+                                      palette.color(QPalette::Text), 1);
         return cell;
     };
     const auto shown = [](CharacterGrid& grid, int position) {
@@ -932,8 +932,8 @@ void CharacterGridTest::cachedGlyphsShowWhatDrawingShows()
     QCOMPARE(shown(grid, 0), reference(palette));
 
     // New colours draw the glyphs again.
-    palette.setColor(QPalette::WindowText, QColor(200, 30, 30));
-    palette.setColor(QPalette::Window, QColor(30, 30, 60));
+    palette.setColor(QPalette::Text, QColor(200, 30, 30));
+    palette.setColor(QPalette::Base, QColor(30, 30, 60));
     grid.setPalette(palette);
     QCOMPARE(shown(grid, 0), reference(palette));
     HarunamiTest::SaveWidgetPicture(grid, QStringLiteral("CharacterGrid-cached-glyphs"));
