@@ -145,6 +145,12 @@ struct JoinCase
     std::string expected;
 };
 
+// Test listings show the row by its name.
+void PrintTo(const JoinCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class JoinWithinTest : public testing::TestWithParam<JoinCase>
 {};
 

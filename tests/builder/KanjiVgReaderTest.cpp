@@ -12,29 +12,6 @@ using HarunamiCommon::PointF;
 
 namespace {
 
-// A drawing laid out as KanjiVG lays out its files: a DTD with an internal subset, stroke paths in nested
-// groups, then stroke numbers as text.
-std::string KanjiVgSvg(const std::string& paths)
-{
-    return R"svg(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.0//EN" "http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd" [
-<!ATTLIST g xmlns:kvg CDATA #FIXED "http://kanjivg.tagaini.net" kvg:element CDATA #IMPLIED >
-<!ATTLIST path xmlns:kvg CDATA #FIXED "http://kanjivg.tagaini.net" kvg:type CDATA #IMPLIED >
-]>
-<svg xmlns="http://www.w3.org/2000/svg" width="109" height="109" viewBox="0 0 109 109">
-<g id="kvg:StrokePaths_04e8c" style="fill:none;stroke:#000000;stroke-width:3;">
-<g id="kvg:04e8c" kvg:element="二">
-)svg" + paths +
-           R"svg(
-</g>
-</g>
-<g id="kvg:StrokeNumbers_04e8c" style="font-size:8;fill:#808080">
-	<text transform="matrix(1 0 0 1 25.25 32.63)">1</text>
-</g>
-</svg>
-)svg";
-}
-
 const std::string TwoStrokes = R"(<path id="kvg:04e8c-s1" kvg:type="㇐" d="M30.5,30.5c8,1,38,-1,48,-2"/>
 <g><path id="kvg:04e8c-s2" kvg:type="㇐" d="M15.5,80.25L93.5,77"/></g>)";
 
@@ -56,6 +33,12 @@ struct BadSvgCase
     std::string text;
     const char* message;
 };
+
+// Test listings show the row by its name.
+void PrintTo(const BadSvgCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class KanjiVgReaderErrorTest : public testing::TestWithParam<BadSvgCase>
 {};

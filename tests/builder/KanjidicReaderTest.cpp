@@ -132,6 +132,12 @@ struct BadFileCase
     const char* message;
 };
 
+// Test listings show the row by its name.
+void PrintTo(const BadFileCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class KanjidicFileErrorTest : public testing::TestWithParam<BadFileCase>
 {};
 

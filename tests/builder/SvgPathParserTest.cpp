@@ -35,6 +35,12 @@ struct PathCase
     std::vector<StrokeSegment> segments;
 };
 
+// Test listings show the row by its name.
+void PrintTo(const PathCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class SvgPathParserTest : public testing::TestWithParam<PathCase>
 {};
 
@@ -111,6 +117,12 @@ struct BadPathCase
     const char* data;
     const char* message;
 };
+
+// Test listings show the row by its name.
+void PrintTo(const BadPathCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class SvgPathParserErrorTest : public testing::TestWithParam<BadPathCase>
 {};
