@@ -25,6 +25,7 @@ database: build
 
 test-plain: database
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(BUILD)/tools/harunami-build-database --check --output $(BUILD)/database
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report aborts the test that caused it.

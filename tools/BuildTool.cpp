@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tools/BuildTool.h"
 
+#include "common/Database.h"
 #include "tools/CategoryPlan.h"
 #include "tools/DatabaseBuilder.h"
+#include "tools/DatabaseCheck.h"
 #include "tools/KanjidicReader.h"
 
 #include <chrono>
@@ -12,12 +14,22 @@
 
 namespace HarunamiBuilder {
 
+std::filesystem::path DefaultKanjiVgFolder()
+{
+    return HARUNAMI_DEFAULT_KANJIVG_DIR;
+}
+
+std::filesystem::path DefaultKanjidicFile()
+{
+    return HARUNAMI_DEFAULT_KANJIDIC_FILE;
+}
+
 namespace {
 
 struct Options
 {
-    std::filesystem::path kanjiVg = HARUNAMI_DEFAULT_KANJIVG_DIR;
-    std::filesystem::path kanjidic = HARUNAMI_DEFAULT_KANJIDIC_FILE;
+    std::filesystem::path kanjiVg = DefaultKanjiVgFolder();
+    std::filesystem::path kanjidic = DefaultKanjidicFile();
     std::filesystem::path output = "database";
     bool check = false;
     bool help = false;
@@ -28,10 +40,10 @@ void PrintUsage(std::ostream& out)
     out << "Usage: harunami-build-database [--kanjivg FOLDER] [--kanjidic FILE] [--output FILE] [--check]\n"
            "Builds Harunami's character database from KanjiVG's drawings and KANJIDIC2.\n"
            "  --kanjivg FOLDER  folder of KanjiVG SVG files (default "
-        << HARUNAMI_DEFAULT_KANJIVG_DIR
+        << DefaultKanjiVgFolder().string()
         << ")\n"
            "  --kanjidic FILE   KANJIDIC2, gzip-compressed or plain (default "
-        << HARUNAMI_DEFAULT_KANJIDIC_FILE
+        << DefaultKanjidicFile().string()
         << ")\n"
            "  --output FILE     the database to write, or to check (default database)\n"
            "  --check           check the database against KANJIDIC2 instead of building it\n"
@@ -100,6 +112,44 @@ int Build(const Options& options, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+// How many failures the check prints; the rest are counted.
+constexpr std::size_t PrintedFailures = 20;
+
+int Check(const Options& options, std::ostream& out, std::ostream& err)
+{
+    const KanjidicData dictionary = ReadKanjidicFile(options.kanjidic);
+    const CategoryPlan plan = MakeCategoryPlan(dictionary.entries);
+    CheckReport report;
+    try {
+        HarunamiCommon::Database database(options.output.string());
+        report = CheckDatabase(database, plan);
+    } catch (const std::exception& error) {
+        report.failures.push_back(options.output.string() + ": " + error.what());
+    }
+    out << "Checked " << options.output.string() << " against " << options.kanjidic.string() << "\n"
+        << "  characters: " << report.characters << " load (" << report.leftOut
+        << " ids without a character)\n"
+        << "  elements:   " << report.elements << " decode\n"
+        << "  categories: " << report.categories << " load\n"
+        << "  preload:    " << std::fixed << std::setprecision(1) << report.preloadMilliseconds << " ms\n"
+        << "  stroke counts differing from KANJIDIC2's: " << report.strokeCountMismatches << "\n";
+    for (const std::string& example : report.mismatchExamples) {
+        out << "    " << example << "\n";
+    }
+    if (report.failures.empty()) {
+        out << "Check passed\n";
+        return 0;
+    }
+    for (std::size_t i = 0; i < report.failures.size() && i < PrintedFailures; ++i) {
+        err << "error: " << report.failures[i] << "\n";
+    }
+    if (report.failures.size() > PrintedFailures) {
+        err << "error: and " << report.failures.size() - PrintedFailures << " more\n";
+    }
+    err << "Check failed: " << report.failures.size() << " problems\n";
+    return 1;
+}
+
 } // namespace
 
 int RunBuildTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
@@ -114,7 +164,7 @@ int RunBuildTool(const std::vector<std::string>& arguments, std::ostream& out, s
         return 0;
     }
     try {
-        return Build(*options, out, err);
+        return options->check ? Check(*options, out, err) : Build(*options, out, err);
     } catch (const std::exception& error) {
         err << "harunami-build-database: " << error.what() << "\n";
         return 1;

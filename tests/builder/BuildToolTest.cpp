@@ -120,6 +120,12 @@ TEST(BuildToolTest, BuildsSkippingBadDrawingsAndSaysWhatWentIn)
                 HasSubstr("warning: U+6708 月 left out: " + kanjiVg + "/06708.svg: no such file\n"));
     // Nothing but the database is left beside it.
     EXPECT_EQ(FileNames(inputs.Folder()), (std::vector<std::string>{"db", "kanjidic2.xml", "kanjivg"}));
+
+    // The left-out characters keep their ids and are out of their categories.
+    EXPECT_EQ(inputs.Run({"--check", "--kanjidic", "{kanjidic}", "--output", "{folder}/db"}), 0)
+        << inputs.Err();
+    EXPECT_THAT(inputs.Out(), HasSubstr("  characters: 92 load (2 ids without a character)\n"));
+    EXPECT_THAT(inputs.Out(), HasSubstr("Check passed\n"));
 }
 
 TEST(BuildToolTest, TheSameInputsGiveTheSameBytes)
@@ -185,6 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--kanjivg", "{kanjivg}", "--kanjidic", "{kanjidic}", "--output", "{folder}/none/db"},
                     1,
                     "{folder}/none/db: cannot create a temporary file beside it (No such file or directory)"},
+        FailureCase{"CheckOfAMissingDatabase",
+                    {"--check", "--kanjidic", "{kanjidic}", "--output", "{folder}/db"},
+                    1,
+                    "error: {folder}/db: Unable to open database\nCheck failed: 1 problems\n"},
         FailureCase{"UnknownArgument", {"--fast"}, 2, "unknown argument '--fast'"},
         FailureCase{
             "OptionWithoutValue", {"--kanjidic", "{kanjidic}", "--output"}, 2, "--output needs a value"}),
