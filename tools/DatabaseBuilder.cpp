@@ -6,8 +6,8 @@
 #include "tools/Utf8.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +57,11 @@ BuildResult BuildDatabaseImage(const CategoryPlan& plan, const std::filesystem::
             writer.AddMissingCharacter();
             result.leftOut.push_back(DescribeCodePoint(character.codePoint) + " left out: " + failure.what());
         }
+    }
+    // Not one drawing is a wrong folder, and its empty database must not replace a good one.
+    if (!plan.characters.empty() && result.leftOut.size() == plan.characters.size()) {
+        throw BuildError(kanjiVgFolder.string() + ": none of the " + std::to_string(plan.characters.size()) +
+                         " drawings needed is there or usable; is it a folder of KanjiVG SVG files?");
     }
     for (const PlannedCategory& category : plan.categories) {
         std::vector<std::uint16_t> ids;

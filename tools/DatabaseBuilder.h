@@ -32,7 +32,7 @@ struct BuildResult
 
 // Builds the image of a plan with the drawings of a KanjiVG folder. Every planned character keeps its
 // id; one whose drawing is missing or damaged becomes an id without a character, is left out of its
-// categories and gets a message. Throws BuildError when the folder is missing.
+// categories and gets a message. Throws BuildError when the folder is missing or has none of the drawings.
 BuildResult BuildDatabaseImage(const CategoryPlan& plan, const std::filesystem::path& kanjiVgFolder);
 
 // Writes bytes to a temporary file beside the target and renames it into place, so a failed write

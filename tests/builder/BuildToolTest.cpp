@@ -177,6 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--kanjivg", "{folder}/none", "--kanjidic", "{kanjidic}", "--output", "{folder}/db"},
                     1,
                     "harunami-build-database: {folder}/none: no such KanjiVG folder\n"},
+        FailureCase{"KanjiVgFolderWithoutDrawings",
+                    {"--kanjivg", "{folder}", "--kanjidic", "{kanjidic}", "--output", "{folder}/db"},
+                    1,
+                    "harunami-build-database: {folder}: none of the 94 drawings needed is there or usable"},
         FailureCase{
             "MissingDictionary",
             {"--kanjivg", "{kanjivg}", "--kanjidic", "{folder}/none.xml.gz", "--output", "{folder}/db"},
