@@ -19,9 +19,8 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The character database from KanjiVG and KANJIDIC2, written to the build folder.
+# The character database from KanjiVG and KANJIDIC2 is built with the program, at $(BUILD)/database.
 database: build
-	$(BUILD)/tools/harunami-build-database --output $(BUILD)/database
 
 test-plain: database
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
