@@ -13,4 +13,24 @@ std::unique_ptr<QSettings> OpenProgramSettings()
                                        QStringLiteral("Harunami"));
 }
 
+namespace {
+
+QString Setting(const char* key, const char* fallback)
+{
+    const QString value = OpenProgramSettings()->value(QLatin1String(key)).toString().trimmed();
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+} // namespace
+
+QString WebSiteAddress()
+{
+    return Setting(SettingKeys::WebSite, DefaultWebSite);
+}
+
+QString SupportAddress()
+{
+    return Setting(SettingKeys::SupportAddress, DefaultSupportAddress);
+}
+
 } // namespace Harunami

@@ -20,4 +20,13 @@ inline constexpr auto WebSite = "Links/WebSite";
 inline constexpr auto SupportAddress = "Links/SupportAddress";
 } // namespace SettingKeys
 
+// The maker's endpoints used until the settings name others.
+inline constexpr auto DefaultWebSite = "https://velmora.example/harunami/";
+inline constexpr auto DefaultSupportAddress = "support@velmora.example";
+
+// The maker's web site, from the settings or the default.
+QString WebSiteAddress();
+// The maker's support mail address, from the settings or the default.
+QString SupportAddress();
+
 } // namespace Harunami

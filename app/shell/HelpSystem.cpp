@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+#include "app/shell/HelpSystem.h"
+
+#include "app/shell/ProgramSettings.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QSettings>
+#include <QWhatsThis>
+#include <QWidget>
+#include <utility>
+
+namespace Harunami {
+
+namespace {
+
+constexpr auto HelpContextProperty = "harunamiHelpContextId";
+
+bool HoldsContents(const QString& folder)
+{
+    return !folder.isEmpty() &&
+           QFileInfo(QDir(folder).filePath(QLatin1String(HelpSystem::ContentsPage))).isFile();
+}
+
+} // namespace
+
+HelpSystem::HelpSystem(HelpBackend backend) : m_backend(std::move(backend)) {}
+
+bool HelpSystem::Load()
+{
+    if (m_unavailable) {
+        return false;
+    }
+    if (!m_loaded) {
+        m_folder = m_backend.findFolder();
+        if (m_folder.isEmpty()) {
+            m_unavailable = true;
+            return false;
+        }
+        m_loaded = true;
+        ReadPopups();
+    }
+    return true;
+}
+
+void HelpSystem::ReadPopups()
+{
+    // A missing or unreadable file leaves every id without text; the pop-up then says so.
+    QFile file(QDir(m_folder).filePath(QLatin1String(PopupFile)));
+    if (file.open(QIODevice::ReadOnly)) {
+        m_popups = ParsePopupTexts(QString::fromUtf8(file.readAll()));
+    }
+}
+
+void HelpSystem::ShowContents()
+{
+    if (!Load()) {
+        return;
+    }
+    // Without a browser there is no way to show help at all.
+    if (!m_backend.openUrl(QUrl::fromLocalFile(QDir(m_folder).filePath(QLatin1String(ContentsPage))))) {
+        m_unavailable = true;
+    }
+}
+
+void HelpSystem::ShowContextHelp(int helpContextId, const QPoint& globalPos, QWidget* control)
+{
+    if (helpContextId == 0 || !Load()) {
+        return;
+    }
+    const auto text = m_popups.find(helpContextId);
+    m_backend.showText(globalPos, text != m_popups.end() ? text->second : QString::fromLatin1(NoTopicText),
+                       control);
+}
+
+bool HelpSystem::IsUnavailable() const
+{
+    return m_unavailable;
+}
+
+std::map<int, QString> ParsePopupTexts(const QString& text)
+{
+    std::map<int, QString> popups;
+    for (const QString& rawLine : text.split(QLatin1Char('\n'))) {
+        const QString line = rawLine.trimmed();
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || equals < 0) {
+            continue;
+        }
+        bool isNumber = false;
+        const int id = line.left(equals).trimmed().toInt(&isNumber);
+        QString popup = line.mid(equals + 1).trimmed().replace(QLatin1String("\\n"), QLatin1String("\n"));
+        if (isNumber && id > 0 && !popup.isEmpty()) {
+            popups[id] = std::move(popup);
+        }
+    }
+    return popups;
+}
+
+QString FindHelpFolder(const QString& configured, const QString& programFolder, const QString& sourceFolder)
+{
+    const QDir program(programFolder);
+    for (const QString& folder : {configured, program.filePath(QStringLiteral("help")),
+                                  program.filePath(QStringLiteral("../share/harunami/help")), sourceFolder}) {
+        if (HoldsContents(folder)) {
+            return QDir(folder).absolutePath();
+        }
+    }
+    return {};
+}
+
+HelpBackend DefaultHelpBackend()
+{
+    return {
+        [] {
+            const QString configured =
+                OpenProgramSettings()->value(QLatin1String(SettingKeys::HelpFolder)).toString();
+            return FindHelpFolder(configured, QCoreApplication::applicationDirPath(),
+                                  QStringLiteral(HARUNAMI_SOURCE_HELP_DIR));
+        },
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+        [](const QPoint& at, const QString& text, QWidget* control) {
+            QWhatsThis::showText(at, text, control);
+        },
+    };
+}
+
+HelpSystem& ProcessHelp()
+{
+    static HelpSystem help(DefaultHelpBackend());
+    return help;
+}
+
+void SetHelpContextId(QWidget& control, int helpContextId)
+{
+    control.setProperty(HelpContextProperty, helpContextId);
+}
+
+int HelpContextId(const QWidget& control)
+{
+    return control.property(HelpContextProperty).toInt();
+}
+
+ContextHelpFilter::ContextHelpFilter(HelpSystem& help, QObject* parent) : QObject(parent), m_help(help) {}
+
+bool ContextHelpFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::WhatsThis && event->type() != QEvent::QueryWhatsThis) {
+        return false;
+    }
+    auto* control = qobject_cast<QWidget*>(watched);
+    const int id = control != nullptr ? HelpContextId(*control) : 0;
+    if (id == 0) {
+        // Qt asks the parent next, as a control without its own id belongs to its group.
+        return false;
+    }
+    if (event->type() == QEvent::WhatsThis) {
+        m_help.ShowContextHelp(id, static_cast<QHelpEvent*>(event)->globalPos(), control);
+    }
+    event->accept();
+    return true;
+}
+
+void OpenWebSite()
+{
+    QDesktopServices::openUrl(QUrl(WebSiteAddress()));
+}
+
+} // namespace Harunami
