@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// The reader on a synthetic database the size of the real one: about 6,700 characters and as many
+// elements of 11 strokes with 4 segments each, in 15 categories.
+#include "common/Database.h"
+#include "common/DatabaseWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+using namespace HarunamiCommon;
+
+namespace {
+
+constexpr std::uint16_t kCharacters = 6700;
+constexpr std::uint16_t kCategories = 15;
+constexpr int kStrokes = 11;
+constexpr int kSegments = 4;
+
+// Varied but repeatable coordinates inside a 109 x 109 box.
+class Coordinates
+{
+public:
+    float Next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return static_cast<float>(m_state >> 8 & 0xFFFFu) / 65535.0f * 109.0f;
+    }
+    PointF Point() { return {Next(), Next()}; }
+
+private:
+    std::uint32_t m_state = 12345u;
+};
+
+Element SyntheticElement(Coordinates& coordinates)
+{
+    ElementVariant variant;
+    variant.SetSize(109, 109);
+    for (int s = 0; s < kStrokes; ++s) {
+        Stroke stroke;
+        stroke.SetStart(coordinates.Point());
+        for (int k = 0; k < kSegments; ++k) {
+            if (k % 2 == 0) {
+                stroke.AddSegment(
+                    {SegmentKind::Bezier, coordinates.Point(), coordinates.Point(), coordinates.Point()});
+            } else {
+                stroke.AddSegment({SegmentKind::Line, coordinates.Point(), {}, {}});
+            }
+        }
+        variant.AddStroke(std::move(stroke));
+    }
+    Element element;
+    element.AddVariant(std::move(variant));
+    return element;
+}
+
+// The database file, written once per run and removed at exit.
+class SyntheticDatabase
+{
+public:
+    SyntheticDatabase()
+        : m_path((std::filesystem::temp_directory_path() / ("harunami-bench-" + std::to_string(getpid())))
+                     .string())
+    {
+        DatabaseWriter writer;
+        Coordinates coordinates;
+        // Element 0 would be an unused placement slot; real data leaves it empty too.
+        writer.AddElement({});
+        for (std::uint16_t id = 1; id <= kCharacters; ++id) {
+            writer.AddElement(EncodeElementPayload(SyntheticElement(coordinates)));
+        }
+        for (std::uint16_t id = 0; id < kCharacters; ++id) {
+            writer.AddCharacter(static_cast<std::uint16_t>(id + 1), "\xE3\x82\xB9\xE3\x82\xA4",
+                                "\xE3\x81\xBF\xE3\x81\x9A", "water, fluid");
+        }
+        for (std::uint16_t c = 0; c < kCategories; ++c) {
+            std::vector<std::uint16_t> ids;
+            for (std::uint16_t id = c; id < kCharacters; id = static_cast<std::uint16_t>(id + kCategories)) {
+                ids.push_back(id);
+            }
+            writer.AddCategory("Grade " + std::to_string(c + 1), ids);
+        }
+        writer.WriteFile(m_path);
+    }
+    ~SyntheticDatabase() { std::remove(m_path.c_str()); }
+    SyntheticDatabase(const SyntheticDatabase&) = delete;
+    SyntheticDatabase& operator=(const SyntheticDatabase&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const SyntheticDatabase& TheDatabase()
+{
+    static const SyntheticDatabase database;
+    return database;
+}
+
+void BM_Preload(benchmark::State& state)
+{
+    Database database(TheDatabase().Path());
+    for (auto _ : state) {
+        database.Preload(nullptr);
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(TheDatabase().Path()));
+}
+BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndPreload(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Database database(TheDatabase().Path());
+        database.Preload(nullptr);
+        benchmark::DoNotOptimize(database.CharacterCount());
+    }
+}
+BENCHMARK(BM_OpenAndPreload)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCharacterCached(benchmark::State& state)
+{
+    Database database(TheDatabase().Path());
+    database.Preload(nullptr);
+    std::uint16_t id = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(database.LoadCharacter(id));
+        id = static_cast<std::uint16_t>((id + 1) % kCharacters);
+    }
+}
+BENCHMARK(BM_LoadCharacterCached);
+
+void BM_LoadElementCached(benchmark::State& state)
+{
+    Database database(TheDatabase().Path());
+    database.Preload(nullptr);
+    std::uint16_t id = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(database.LoadElement(id));
+        id = static_cast<std::uint16_t>(id % kCharacters + 1);
+    }
+}
+BENCHMARK(BM_LoadElementCached);
+
+void BM_LoadElementFromFile(benchmark::State& state)
+{
+    Database database(TheDatabase().Path());
+    std::uint16_t id = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(database.LoadElement(id));
+        id = static_cast<std::uint16_t>(id % kCharacters + 1);
+    }
+}
+BENCHMARK(BM_LoadElementFromFile);
+
+void BM_LoadCategory(benchmark::State& state)
+{
+    Database database(TheDatabase().Path());
+    std::uint16_t id = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(database.LoadCategory(id));
+        id = static_cast<std::uint16_t>((id + 1) % kCategories);
+    }
+}
+BENCHMARK(BM_LoadCategory);
+
+} // namespace

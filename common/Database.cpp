@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+#include "common/Database.h"
+
+#include "common/ByteReader.h"
+#include "common/ElementPayload.h"
+#include "common/Exceptions.h"
+
+#include <array>
+
+namespace HarunamiCommon {
+
+namespace {
+
+constexpr std::uint32_t kMissingCharacterOffset = 0xFFFFFFFF;
+constexpr std::size_t kHeaderSize = 12;
+constexpr std::size_t kEntrySize = 6;
+
+constexpr const char* kUnableToReadDictionary = "Unable to read dictionary";
+constexpr const char* kUnableToLoadCharacter = "Unable to load character";
+constexpr const char* kUnableToLoadElement = "Unable to load element";
+constexpr const char* kUnableToLoadCategory = "Unable to load category";
+
+} // namespace
+
+Database::Database(const std::string& fileName) : m_file(std::fopen(fileName.c_str(), "rb"))
+{
+    if (!m_file) {
+        throw DatabaseLoadException("Unable to open database");
+    }
+    std::array<std::uint8_t, kHeaderSize> header{};
+    if (std::fread(header.data(), 1, header.size(), m_file.get()) != header.size()) {
+        throw DatabaseLoadException("Unable to read database header");
+    }
+    Detail::ByteReader reader(header, "Unable to read database header");
+    const std::uint32_t elementOffset = reader.U32();
+    const std::uint32_t characterOffset = reader.U32();
+    const std::uint32_t categoryOffset = reader.U32();
+    m_elementDictionary = ReadDictionary(elementOffset);
+    m_characterDictionary = ReadDictionary(characterOffset);
+    m_categoryDictionary = ReadDictionary(categoryOffset);
+    m_cached = false;
+}
+
+Database::~Database() = default;
+
+std::vector<Database::DictionaryEntry> Database::ReadDictionary(std::uint32_t offset)
+{
+    std::FILE* file = m_file.get();
+    std::array<std::uint8_t, 2> countBytes{};
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0 ||
+        std::fread(countBytes.data(), 1, countBytes.size(), file) != countBytes.size()) {
+        throw DatabaseLoadException(kUnableToReadDictionary);
+    }
+    const std::uint16_t count = Detail::ByteReader(countBytes, kUnableToReadDictionary).U16();
+    std::vector<std::uint8_t> bytes(count * kEntrySize);
+    if (count > 0 && std::fread(bytes.data(), kEntrySize, count, file) != count) {
+        throw DatabaseLoadException(kUnableToReadDictionary);
+    }
+    Detail::ByteReader reader(bytes, kUnableToReadDictionary);
+    std::vector<DictionaryEntry> entries(count);
+    for (DictionaryEntry& entry : entries) {
+        entry.offset = reader.U32();
+        entry.size = reader.U16();
+    }
+    return entries;
+}
+
+bool Database::ReadRecord(const DictionaryEntry& entry, std::vector<std::uint8_t>& buffer)
+{
+    if (entry.size == 0) {
+        return false;
+    }
+    std::FILE* file = m_file.get();
+    // A read that ran into the end or an error earlier must not colour this one.
+    std::clearerr(file);
+    buffer.resize(entry.size);
+    return std::fseek(file, static_cast<long>(entry.offset), SEEK_SET) == 0 &&
+           std::fread(buffer.data(), 1, buffer.size(), file) == buffer.size();
+}
+
+std::uint16_t Database::CharacterCount() const
+{
+    return static_cast<std::uint16_t>(m_characterDictionary.size());
+}
+
+std::uint16_t Database::ElementCount() const
+{
+    return static_cast<std::uint16_t>(m_elementDictionary.size());
+}
+
+std::uint16_t Database::CategoryCount() const
+{
+    return static_cast<std::uint16_t>(m_categoryDictionary.size());
+}
+
+bool Database::CharacterExists(std::uint16_t id)
+{
+    if (id >= m_characterDictionary.size()) {
+        return false;
+    }
+    if (m_cached && id < m_characterCache.size()) {
+        return m_characterCache[id] != nullptr;
+    }
+    const DictionaryEntry& entry = m_characterDictionary[id];
+    if (entry.offset == kMissingCharacterOffset) {
+        return false;
+    }
+    std::vector<std::uint8_t> buffer;
+    return ReadRecord(entry, buffer);
+}
+
+bool Database::ElementExists(std::uint16_t id)
+{
+    if (id >= m_elementDictionary.size()) {
+        return false;
+    }
+    if (m_cached && id < m_elementCache.size()) {
+        return m_elementCache[id] != nullptr;
+    }
+    std::vector<std::uint8_t> buffer;
+    return ReadRecord(m_elementDictionary[id], buffer);
+}
+
+std::unique_ptr<Character> Database::LoadCharacter(std::uint16_t id)
+{
+    if (id >= m_characterDictionary.size()) {
+        throw DatabaseLoadException("Character id out of range");
+    }
+    if (m_cached && id < m_characterCache.size()) {
+        if (!m_characterCache[id]) {
+            throw DatabaseLoadException("Character does not exist");
+        }
+        return std::make_unique<Character>(*m_characterCache[id]);
+    }
+    const DictionaryEntry& entry = m_characterDictionary[id];
+    if (entry.offset == kMissingCharacterOffset) {
+        throw DatabaseLoadException("Character does not exist");
+    }
+    std::vector<std::uint8_t> buffer;
+    if (!ReadRecord(entry, buffer)) {
+        throw DatabaseLoadException(kUnableToLoadCharacter);
+    }
+    Detail::ByteReader reader(buffer, kUnableToLoadCharacter);
+    auto character = std::make_unique<Character>();
+    character->SetId(id);
+    character->SetElementId(reader.U16());
+    character->SetOnReading(reader.PString());
+    character->SetKunReading(reader.PString());
+    character->SetMeaning(reader.PString());
+    return character;
+}
+
+std::unique_ptr<Category> Database::LoadCategory(std::uint16_t id)
+{
+    if (id >= m_categoryDictionary.size()) {
+        throw DatabaseLoadException("No such category");
+    }
+    std::vector<std::uint8_t> buffer;
+    if (!ReadRecord(m_categoryDictionary[id], buffer)) {
+        throw DatabaseLoadException(kUnableToLoadCategory);
+    }
+    Detail::ByteReader reader(buffer, kUnableToLoadCategory);
+    auto category = std::make_unique<Category>();
+    category->SetId(id);
+    category->SetName(reader.PString());
+    const std::uint16_t count = reader.U16();
+    for (unsigned i = 0; i < count; ++i) {
+        category->AddCharacterId(reader.U16());
+    }
+    return category;
+}
+
+std::unique_ptr<Element> Database::LoadElement(std::uint16_t id)
+{
+    return LoadElementAt(id, 0);
+}
+
+std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, unsigned depth)
+{
+    if (id >= m_elementDictionary.size()) {
+        throw DatabaseLoadException("Element id out of range");
+    }
+    if (m_cached && id < m_elementCache.size()) {
+        if (!m_elementCache[id]) {
+            throw DatabaseLoadException("Element does not exist");
+        }
+        return std::make_unique<Element>(*m_elementCache[id]);
+    }
+    std::vector<std::uint8_t> buffer;
+    if (!ReadRecord(m_elementDictionary[id], buffer)) {
+        throw DatabaseLoadException(kUnableToLoadElement);
+    }
+    const ElementLoader loader = [this](std::uint16_t placedId, unsigned placedDepth) {
+        return LoadElementAt(placedId, placedDepth);
+    };
+    return std::make_unique<Element>(DecodeElementPayload(buffer, id, loader, depth));
+}
+
+void Database::ClearCaches()
+{
+    m_characterCache.clear();
+    m_elementCache.clear();
+    m_cached = false;
+}
+
+void Database::Preload(IProgress* progress)
+{
+    // Cleared even when not cached: a preload that failed earlier left part of the caches behind,
+    // and appending after them would file every record under the wrong id.
+    ClearCaches();
+    const auto characterCount = static_cast<std::uint32_t>(m_characterDictionary.size());
+    const auto elementCount = static_cast<std::uint32_t>(m_elementDictionary.size());
+    if (progress) {
+        progress->SetRange(0, characterCount + elementCount);
+    }
+    m_characterCache.reserve(characterCount);
+    for (std::uint32_t id = 0; id < characterCount; ++id) {
+        if (progress) {
+            progress->SetPosition(id);
+        }
+        const auto characterId = static_cast<std::uint16_t>(id);
+        m_characterCache.push_back(CharacterExists(characterId) ? LoadCharacter(characterId) : nullptr);
+    }
+    m_elementCache.reserve(elementCount);
+    for (std::uint32_t id = 0; id < elementCount; ++id) {
+        if (progress) {
+            progress->SetPosition(characterCount + id);
+        }
+        const auto elementId = static_cast<std::uint16_t>(id);
+        m_elementCache.push_back(ElementExists(elementId) ? LoadElement(elementId) : nullptr);
+    }
+    m_cached = true;
+}
+
+} // namespace HarunamiCommon

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "common/IDatabase.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace HarunamiCommon {
+
+// The reader of the `database` file: dictionaries kept from the start, characters and elements
+// cached by Preload, categories always read from the file. One thread only: reads share the file position.
+class Database final : public IDatabase
+{
+public:
+    // Opens the file and reads its header and dictionaries; throws DatabaseLoadException.
+    explicit Database(const std::string& fileName);
+    ~Database() override;
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool ElementExists(std::uint16_t id) override;
+    std::unique_ptr<Element> LoadElement(std::uint16_t id) override;
+    bool CharacterExists(std::uint16_t id) override;
+    std::unique_ptr<Character> LoadCharacter(std::uint16_t id) override;
+    std::unique_ptr<Category> LoadCategory(std::uint16_t id) override;
+    std::uint16_t CharacterCount() const override;
+    std::uint16_t ElementCount() const override;
+    std::uint16_t CategoryCount() const override;
+    void Preload(IProgress* progress) override;
+
+private:
+    // Where a record lies in the file and how many bytes it has.
+    struct DictionaryEntry
+    {
+        std::uint32_t offset = 0;
+        std::uint16_t size = 0;
+    };
+
+    struct FileCloser
+    {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    std::vector<DictionaryEntry> ReadDictionary(std::uint32_t offset);
+    // One seek and one read of the whole record; false when either fails or the size is 0.
+    bool ReadRecord(const DictionaryEntry& entry, std::vector<std::uint8_t>& buffer);
+    std::unique_ptr<Element> LoadElementAt(std::uint16_t id, unsigned depth);
+    void ClearCaches();
+
+    std::vector<std::unique_ptr<Character>> m_characterCache;
+    std::vector<std::unique_ptr<Element>> m_elementCache;
+    bool m_cached = false;
+    std::vector<DictionaryEntry> m_elementDictionary;
+    std::vector<DictionaryEntry> m_characterDictionary;
+    std::vector<DictionaryEntry> m_categoryDictionary;
+    std::unique_ptr<std::FILE, FileCloser> m_file;
+};
+
+} // namespace HarunamiCommon

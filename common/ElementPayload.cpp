@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#include "common/ElementPayload.h"
+
+#include "common/ByteReader.h"
+
+#include <array>
+
+namespace HarunamiCommon {
+
+namespace {
+
+constexpr const char* kUnableToLoadElement = "Unable to load element";
+constexpr std::uint8_t kComposedKind = 0;
+constexpr std::uint8_t kDrawnKind = 1;
+
+struct Placement
+{
+    std::uint16_t elementId = 0;
+    std::uint8_t variant = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+};
+
+PointF ReadPoint(Detail::ByteReader& reader)
+{
+    const float x = reader.F32();
+    const float y = reader.F32();
+    return {x, y};
+}
+
+void DecodeDrawnStrokes(Detail::ByteReader& reader, std::uint8_t strokeCount, ElementVariant& variant)
+{
+    for (unsigned s = 0; s < strokeCount; ++s) {
+        Stroke stroke;
+        const std::uint8_t segmentCount = reader.U8();
+        stroke.SetStart(ReadPoint(reader));
+        for (unsigned k = 0; k < segmentCount; ++k) {
+            StrokeSegment segment;
+            const std::uint8_t kind = reader.U8();
+            segment.kind = static_cast<SegmentKind>(kind);
+            switch (segment.kind) {
+            case SegmentKind::Line:
+            case SegmentKind::Move:
+                segment.a = ReadPoint(reader);
+                break;
+            case SegmentKind::Bezier:
+                segment.a = ReadPoint(reader);
+                segment.b = ReadPoint(reader);
+                segment.c = ReadPoint(reader);
+                break;
+            default:
+                // An unknown kind carries no points; it is kept so that it draws nothing.
+                break;
+            }
+            stroke.AddSegment(segment);
+        }
+        variant.AddStroke(std::move(stroke));
+    }
+}
+
+PointF PlacePoint(PointF point, const Placement& placement, float sx, float sy)
+{
+    return {static_cast<float>(placement.x) + point.x * sx, static_cast<float>(placement.y) + point.y * sy};
+}
+
+void AppendPlaced(const ElementVariant& source, const Placement& placement, ElementVariant& target)
+{
+    const float sx = static_cast<float>(placement.width) / static_cast<float>(source.GetWidth());
+    const float sy = static_cast<float>(placement.height) / static_cast<float>(source.GetHeight());
+    for (const Stroke& from : source.Strokes()) {
+        Stroke stroke;
+        stroke.SetStart(PlacePoint(from.GetStart(), placement, sx, sy));
+        for (const StrokeSegment& segment : from.Segments()) {
+            stroke.AddSegment({segment.kind, PlacePoint(segment.a, placement, sx, sy),
+                               PlacePoint(segment.b, placement, sx, sy),
+                               PlacePoint(segment.c, placement, sx, sy)});
+        }
+        target.AddStroke(std::move(stroke));
+    }
+}
+
+void DecodeComposed(Detail::ByteReader& reader, ElementVariant& variant, const ElementLoader& loader,
+                    unsigned depth)
+{
+    // The whole 51-byte record is read before any element is loaded, so a truncated one fails alone.
+    reader.Skip(1);
+    std::array<Placement, 4> slots;
+    for (Placement& slot : slots) {
+        slot.elementId = reader.U16();
+        slot.variant = reader.U8();
+        slot.x = reader.I16();
+        slot.y = reader.I16();
+        slot.width = reader.U16();
+        slot.height = reader.U16();
+    }
+    for (const Placement& slot : slots) {
+        if (slot.elementId == 0) {
+            continue;
+        }
+        if (depth >= kMaxElementNesting) {
+            // Only a composition that places itself, directly or through others, gets this deep.
+            reader.Fail();
+        }
+        const std::unique_ptr<Element> placed = loader(slot.elementId, depth + 1);
+        if (!placed) {
+            reader.Fail();
+        }
+        if (slot.variant == 0) {
+            Detail::ThrowOutOfRange();
+        }
+        AppendPlaced(placed->GetVariant(slot.variant - 1u), slot, variant);
+    }
+}
+
+} // namespace
+
+Element DecodeElementPayload(std::span<const std::uint8_t> payload, std::uint16_t id,
+                             const ElementLoader& loader, unsigned depth)
+{
+    Detail::ByteReader reader(payload, kUnableToLoadElement);
+    Element element;
+    element.SetId(id);
+    const std::uint8_t variantCount = reader.U8();
+    for (unsigned v = 0; v < variantCount; ++v) {
+        const std::uint8_t strokeCount = reader.U8();
+        const std::uint8_t kind = reader.U8();
+        const std::uint16_t width = reader.U16();
+        const std::uint16_t height = reader.U16();
+        ElementVariant variant;
+        variant.SetSize(width, height);
+        if (kind == kDrawnKind) {
+            DecodeDrawnStrokes(reader, strokeCount, variant);
+        } else if (kind == kComposedKind) {
+            DecodeComposed(reader, variant, loader, depth);
+        }
+        // Any other kind keeps its box and no strokes; decoding goes on right after its header.
+        element.AddVariant(std::move(variant));
+    }
+    return element;
+}
+
+} // namespace HarunamiCommon

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// A copy of the program's start-up with a bare main window, driven by the start-up tests as a separate
+// process. It says what happens on standard output, one line each, and takes commands on standard input:
+// "modal" opens a modal dialog over the main window, "close" closes whatever is open.
+#include "app/shell/Application.h"
+#include "app/shell/CrashHandler.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using namespace Harunami;
+
+namespace {
+void Say(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+class ProbeCrashHandler final : public ICrashHandler
+{
+public:
+    void Install() override
+    {
+        Say(QCoreApplication::instance() == nullptr ? "crash-handler before-qt" : "crash-handler after-qt");
+    }
+};
+
+class ProbeWindow final : public QWidget
+{
+public:
+    ProbeWindow() : m_input(0, QSocketNotifier::Read)
+    {
+        setObjectName(QStringLiteral("main"));
+        m_stdin.open(0, QIODevice::ReadOnly);
+        connect(&m_input, &QSocketNotifier::activated, this, [this] { ReadCommand(); });
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        PostQuit(NormalExitCode);
+    }
+
+private:
+    void ReadCommand()
+    {
+        const QByteArray command = m_stdin.readLine().trimmed();
+        if (command == "modal") {
+            QTimer::singleShot(0, this, [this] { RunModal(); });
+        } else if (command == "close") {
+            if (m_modal) {
+                m_modal->reject();
+            }
+            QTimer::singleShot(0, this, [this] { close(); });
+        } else if (command.isEmpty() && m_stdin.atEnd()) {
+            m_input.setEnabled(false);
+        }
+    }
+    void RunModal()
+    {
+        QDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("modal"));
+        m_modal = &dialog;
+        QTimer::singleShot(0, &dialog, [] { Say("modal-shown"); });
+        dialog.exec();
+    }
+
+    QFile m_stdin;
+    QSocketNotifier m_input;
+    QPointer<QDialog> m_modal;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "window";
+    ProbeCrashHandler crashHandler;
+    StartupOptions options;
+    options.crashHandler = &crashHandler;
+    options.instanceDirectory = qEnvironmentVariable("HARUNAMI_INSTANCE_DIR");
+    options.broughtToFront = [](QWidget& window) { Say("front " + window.objectName().toStdString()); };
+    options.createMainWindow = [mode](const QRect& firstRect) -> std::unique_ptr<QWidget> {
+        Say("created");
+        if (mode == "refuse") {
+            return nullptr;
+        }
+        auto window = std::make_unique<ProbeWindow>();
+        window->setGeometry(firstRect);
+        QTimer::singleShot(0, [] { Say("ready"); });
+        return window;
+    };
+    return RunApplication(argc, argv, options);
+}

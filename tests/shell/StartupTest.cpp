@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+#include "app/shell/Application.h"
+#include "app/shell/SingleInstanceGuard.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace Harunami;
+
+namespace {
+constexpr int WaitMs = 15000;
+
+// One run of the start-up probe program in its own process.
+class ProbeProcess
+{
+public:
+    ProbeProcess(const QString& mode, const QString& instanceDirectory)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HARUNAMI_INSTANCE_DIR"), instanceDirectory);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(HARUNAMI_STARTUP_PROBE), {mode});
+    }
+    ~ProbeProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(WaitMs);
+        }
+    }
+
+    // Waits until the probe has said line; false when it ended or took too long first.
+    bool WaitForLine(const QString& line)
+    {
+        const QDeadlineTimer deadline(WaitMs);
+        while (!Lines().contains(line)) {
+            if (deadline.hasExpired() ||
+                (m_process.state() == QProcess::NotRunning && m_process.bytesAvailable() == 0)) {
+                return false;
+            }
+            m_process.waitForReadyRead(100);
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        }
+        return true;
+    }
+    void Send(const char* command) { m_process.write(command); }
+    // Waits for the end and returns the exit code, or -1 when it did not end normally in time.
+    int Finish()
+    {
+        if (!m_process.waitForFinished(WaitMs) || m_process.exitStatus() != QProcess::NormalExit) {
+            return -1;
+        }
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_process.exitCode();
+    }
+    void Kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(WaitMs);
+    }
+    QStringList Lines() const { return m_output.split(u'\n', Qt::SkipEmptyParts); }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+bool OpenToOthers(const QString& path)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return true;
+    }
+    return (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+}
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void FirstCopyRunsUntilItsWindowClosesAndEndsWithOne()
+    {
+        QTemporaryDir folder;
+        ProbeProcess first(QStringLiteral("window"), folder.path());
+        QVERIFY(first.WaitForLine(QStringLiteral("ready")));
+        // The crash handler is in place before Qt starts, and before anything else is said.
+        QCOMPARE(first.Lines().value(0), QStringLiteral("crash-handler before-qt"));
+        first.Send("close\n");
+        QCOMPARE(first.Finish(), NormalExitCode);
+    }
+
+    void SecondCopyBringsTheFirstToTheFrontAndEnds_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<QString>("front");
+        QTest::newRow("main window") << false << "front main";
+        QTest::newRow("modal dialog shown by the first copy") << true << "front modal";
+    }
+    void SecondCopyBringsTheFirstToTheFrontAndEnds()
+    {
+        QFETCH(bool, modal);
+        QFETCH(QString, front);
+        QTemporaryDir folder;
+        ProbeProcess first(QStringLiteral("window"), folder.path());
+        QVERIFY(first.WaitForLine(QStringLiteral("ready")));
+        if (modal) {
+            first.Send("modal\n");
+            QVERIFY(first.WaitForLine(QStringLiteral("modal-shown")));
+        }
+
+        ProbeProcess second(QStringLiteral("window"), folder.path());
+        QCOMPARE(second.Finish(), NoRunExitCode);
+        // Nothing but the crash handler was set up: no main window was created.
+        QCOMPARE(second.Lines(), QStringList{QStringLiteral("crash-handler before-qt")});
+        QVERIFY(first.WaitForLine(front));
+
+        first.Send("close\n");
+        QCOMPARE(first.Finish(), NormalExitCode);
+    }
+
+    void KilledCopyDoesNotBlockTheNextStart()
+    {
+        QTemporaryDir folder;
+        SingleInstanceGuard paths(folder.path());
+        {
+            ProbeProcess crashed(QStringLiteral("window"), folder.path());
+            QVERIFY(crashed.WaitForLine(QStringLiteral("ready")));
+            crashed.Kill();
+        }
+        QVERIFY(QFileInfo::exists(paths.LockPath()));
+        QVERIFY(QFileInfo::exists(paths.SocketPath()));
+
+        ProbeProcess next(QStringLiteral("window"), folder.path());
+        QVERIFY(next.WaitForLine(QStringLiteral("ready")));
+        // And it can be found again: a third start reaches it.
+        ProbeProcess third(QStringLiteral("window"), folder.path());
+        QCOMPARE(third.Finish(), NoRunExitCode);
+        QVERIFY(next.WaitForLine(QStringLiteral("front main")));
+        next.Send("close\n");
+        QCOMPARE(next.Finish(), NormalExitCode);
+    }
+
+    void RefusedMainWindowEndsWithZero()
+    {
+        QTemporaryDir folder;
+        ProbeProcess probe(QStringLiteral("refuse"), folder.path());
+        QCOMPARE(probe.Finish(), NoRunExitCode);
+        QVERIFY(probe.Lines().contains(QStringLiteral("created")));
+        // The guard was let go at the end: the next start runs.
+        ProbeProcess next(QStringLiteral("window"), folder.path());
+        QVERIFY(next.WaitForLine(QStringLiteral("ready")));
+        next.Send("close\n");
+        QCOMPARE(next.Finish(), NormalExitCode);
+    }
+
+    void GuardKeepsItsSocketToItsUser()
+    {
+        QTemporaryDir folder;
+        SingleInstanceGuard guard(folder.path());
+        QCOMPARE(guard.Acquire(), SingleInstanceGuard::Result::First);
+        QVERIFY(QFileInfo::exists(guard.SocketPath()));
+        QVERIFY(!OpenToOthers(guard.SocketPath()));
+        QVERIFY(!OpenToOthers(folder.path()));
+    }
+
+    void FolderOthersCanWriteIsNotUsed()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::WriteOther | QFile::ReadOther |
+                                                         QFile::ExeOther));
+        SingleInstanceGuard guard(folder.path());
+        QCOMPARE(guard.Acquire(), SingleInstanceGuard::Result::Unavailable);
+        QVERIFY(!QFileInfo::exists(guard.LockPath()));
+        QVERIFY(!QFileInfo::exists(guard.SocketPath()));
+
+        SingleInstanceGuard missing(folder.filePath(QStringLiteral("absent")));
+        QCOMPARE(missing.Acquire(), SingleInstanceGuard::Result::Unavailable);
+    }
+
+    void DefaultFolderBelongsToTheUserAlone()
+    {
+        const QString folder = SingleInstanceGuard::DefaultDirectory();
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(!OpenToOthers(folder));
+        QCOMPARE(QFileInfo(folder).ownerId(), uint(::geteuid()));
+    }
+
+    void RunEndsWithTheCodeTheWindowPostsAndDestroysItAfterTheLoop()
+    {
+        QPointer<QWidget> created;
+        QRect given;
+        bool shownInLoop = false;
+        const int code = Run([&](const QRect& firstRect) {
+            given = firstRect;
+            auto window = std::make_unique<QWidget>();
+            created = window.get();
+            QTimer::singleShot(0, window.get(), [&] {
+                shownInLoop = created->isVisible();
+                PostQuit(NormalExitCode);
+            });
+            return window;
+        });
+        QCOMPARE(code, NormalExitCode);
+        QVERIFY(shownInLoop);
+        QCOMPARE(given, FirstMainWindowRect(DialogFontBaseUnits()));
+        QVERIFY(created.isNull());
+    }
+
+    void RunWithARefusedWindowEndsWithZeroAtOnce()
+    {
+        int calls = 0;
+        const int code = Run([&](const QRect&) {
+            ++calls;
+            return std::unique_ptr<QWidget>();
+        });
+        QCOMPARE(code, NoRunExitCode);
+        QCOMPARE(calls, 1);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"
