@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/shell/HelpSystem.h"
 
+#include "app/shell/ControlHost.h"
 #include "app/shell/ProgramSettings.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,6 @@
 namespace Harunami {
 
 namespace {
-
-constexpr auto HelpContextProperty = "harunamiHelpContextId";
 
 bool HoldsContents(const QString& folder)
 {
@@ -136,16 +135,6 @@ HelpSystem& ProcessHelp()
     return help;
 }
 
-void SetHelpContextId(QWidget& control, int helpContextId)
-{
-    control.setProperty(HelpContextProperty, helpContextId);
-}
-
-int HelpContextId(const QWidget& control)
-{
-    return control.property(HelpContextProperty).toInt();
-}
-
 ContextHelpFilter::ContextHelpFilter(HelpSystem& help, QObject* parent) : QObject(parent), m_help(help) {}
 
 bool ContextHelpFilter::eventFilter(QObject* watched, QEvent* event)
@@ -154,7 +143,7 @@ bool ContextHelpFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     auto* control = qobject_cast<QWidget*>(watched);
-    const int id = control != nullptr ? HelpContextId(*control) : 0;
+    const int id = control != nullptr ? HelpIdOf(*control) : 0;
     if (id == 0) {
         // Qt asks the parent next, as a control without its own id belongs to its group.
         return false;

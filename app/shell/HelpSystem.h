@@ -71,12 +71,7 @@ HelpBackend DefaultHelpBackend();
 // The process's help viewer.
 HelpSystem& ProcessHelp();
 
-// Keeps a help context id on a control, for What's This.
-void SetHelpContextId(QWidget& control, int helpContextId);
-// The help context id of a control; 0 when it has none.
-int HelpContextId(const QWidget& control);
-
-// Answers What's This requests (Shift+F1, the What's This mode) for controls with a help context id, by
+// Answers What's This requests (Shift+F1, the What's This mode) for controls with a help id (SetHelpId), by
 // showing their text through the help viewer. Installed on the application by the main window.
 class ContextHelpFilter : public QObject
 {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "app/shell/ControlHost.h"
 #include "app/shell/HelpSystem.h"
 #include "support/WidgetPictures.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -31,8 +33,7 @@ struct FakeBackend
 {
     explicit FakeBackend(QString helpFolder, bool hasBrowser = true)
         : folder(std::move(helpFolder)), browserWorks(hasBrowser)
-    {
-    }
+    {}
 
     QString folder;
     bool browserWorks = true;
@@ -62,6 +63,18 @@ struct FakeBackend
             },
         };
     }
+};
+
+// Catches what the program hands to the desktop's browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void Open(const QUrl& url) { urls << url; }
 };
 
 void WriteFile(const QString& path, const QByteArray& content)
@@ -94,6 +107,7 @@ private slots:
     void showsPopupTextsById();
     void answersWhatsThisForControlsWithAnId();
     void showsARealPopupWithTheShippedTexts();
+    void opensTheShippedContentsInTheBrowser();
 
 private:
     std::unique_ptr<QTemporaryDir> m_userConfig;
@@ -271,11 +285,11 @@ void HelpTest::answersWhatsThisForControlsWithAnId()
     auto* label = new QLabel(QStringLiteral("no help here"));
     layout->addWidget(canvas);
     layout->addWidget(label);
-    SetHelpContextId(*canvas, 1001);
+    SetHelpId(*canvas, 1001);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCOMPARE(HelpContextId(*canvas), 1001);
-    QCOMPARE(HelpContextId(*label), 0);
+    QCOMPARE(HelpIdOf(*canvas), 1001);
+    QCOMPARE(HelpIdOf(*label), 0);
 
     // The What's This mode sends the click to the control under the mouse.
     QWhatsThis::enterWhatsThisMode();
@@ -312,6 +326,17 @@ void HelpTest::showsARealPopupWithTheShippedTexts()
     HarunamiTest::SaveWidgetPicture(*popup, QStringLiteral("help-popup"));
     QWhatsThis::hideText();
     QVERIFY(!ProcessHelp().IsUnavailable());
+}
+
+void HelpTest::opensTheShippedContentsInTheBrowser()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    // A build run from its tree has no help next to the program and finds the sources' help.
+    ProcessHelp().ShowContents();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(
+                               QDir(SourceHelp).absoluteFilePath(QStringLiteral("index.html")))});
 }
 
 QTEST_MAIN(HelpTest)
