@@ -4,13 +4,15 @@
 #include "app/shell/ControlHost.h"
 #include "app/shell/ProgramSettings.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QWhatsThis>
 #include <QWidget>
@@ -139,11 +141,17 @@ ContextHelpFilter::ContextHelpFilter(HelpSystem& help, QObject* parent) : QObjec
 
 bool ContextHelpFilter::eventFilter(QObject* watched, QEvent* event)
 {
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (control == nullptr) {
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && control == QApplication::focusWidget()) {
+        return HandleKey(*control, *static_cast<QKeyEvent*>(event));
+    }
     if (event->type() != QEvent::WhatsThis && event->type() != QEvent::QueryWhatsThis) {
         return false;
     }
-    auto* control = qobject_cast<QWidget*>(watched);
-    const int id = control != nullptr ? HelpIdOf(*control) : 0;
+    const int id = HelpIdOf(*control);
     if (id == 0) {
         // Qt asks the parent next, as a control without its own id belongs to its group.
         return false;
@@ -153,6 +161,28 @@ bool ContextHelpFilter::eventFilter(QObject* watched, QEvent* event)
     }
     event->accept();
     return true;
+}
+
+bool ContextHelpFilter::HandleKey(QWidget& focus, const QKeyEvent& key)
+{
+    if (key.matches(QKeySequence::WhatsThis)) {
+        QWhatsThis::enterWhatsThisMode();
+        return true;
+    }
+    if (key.key() != Qt::Key_F1 || key.modifiers() != Qt::NoModifier) {
+        return false;
+    }
+    // F1 asks about the focused control, or the group it belongs to, and answers at the mouse.
+    for (QWidget* control = &focus; control != nullptr; control = control->parentWidget()) {
+        if (const int id = HelpIdOf(*control); id != 0) {
+            m_help.ShowContextHelp(id, QCursor::pos(), control);
+            return true;
+        }
+        if (control->isWindow()) {
+            break;
+        }
+    }
+    return false;
 }
 
 void OpenWebSite()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+class QKeyEvent;
 class QWidget;
 
 namespace Harunami {
@@ -71,8 +72,9 @@ HelpBackend DefaultHelpBackend();
 // The process's help viewer.
 HelpSystem& ProcessHelp();
 
-// Answers What's This requests (Shift+F1, the What's This mode) for controls with a help id (SetHelpId), by
-// showing their text through the help viewer. Installed on the application by the main window.
+// Context help for controls with a help id (SetHelpId), shown through the help viewer: F1 asks about the
+// focused control at the mouse position; Shift+F1 starts the What's This mode, in which a click asks about
+// the control under the mouse. Installed on the application by the main window.
 class ContextHelpFilter : public QObject
 {
 public:
@@ -82,6 +84,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool HandleKey(QWidget& focus, const QKeyEvent& key);
+
     HelpSystem& m_help;
 };
 

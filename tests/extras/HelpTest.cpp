@@ -7,7 +7,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -283,13 +285,16 @@ void HelpTest::answersWhatsThisForControlsWithAnId()
     auto* layout = new QVBoxLayout(&view);
     auto* canvas = new QLabel(QStringLiteral("Input Canvas"));
     auto* label = new QLabel(QStringLiteral("no help here"));
+    auto* group = new QGroupBox(QStringLiteral("Select ON reading"));
+    auto* choice = new QRadioButton(QStringLiteral("ON1"), group);
+    (new QVBoxLayout(group))->addWidget(choice);
     layout->addWidget(canvas);
     layout->addWidget(label);
+    layout->addWidget(group);
     SetHelpId(*canvas, 1001);
+    SetHelpId(*group, 1006);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCOMPARE(HelpIdOf(*canvas), 1001);
-    QCOMPARE(HelpIdOf(*label), 0);
 
     // The What's This mode sends the click to the control under the mouse.
     QWhatsThis::enterWhatsThisMode();
@@ -302,6 +307,20 @@ void HelpTest::answersWhatsThisForControlsWithAnId()
     QWhatsThis::enterWhatsThisMode();
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 6));
     QCOMPARE(fake.popups.size(), 1u);
+    QWhatsThis::leaveWhatsThisMode();
+
+    // F1 asks about the focused control; a radio button without an id of its own is answered for its group.
+    choice->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), choice);
+    QTest::keyClick(choice, Qt::Key_F1);
+    QCOMPARE(fake.popups.size(), 2u);
+    QCOMPARE(fake.popups[1].control, group);
+    QCOMPARE(fake.popups[1].at, QCursor::pos());
+    QVERIFY(fake.popups[1].text.startsWith(QStringLiteral("Pick the ON reading")));
+
+    // Shift+F1 starts the What's This mode.
+    QTest::keyClick(choice, Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
     qApp->removeEventFilter(&filter);
 }
