@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test test-plain test-asan bench clean
+.PHONY: all deps configure build database test test-plain test-asan bench clean
 
 all: build
 
@@ -19,8 +19,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test-plain: build
+# The character database from KanjiVG and KANJIDIC2 is built with the program, at $(BUILD)/database.
+database: build
+
+test-plain: database
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(BUILD)/tools/harunami-build-database --check --output $(BUILD)/database
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report aborts the test that caused it.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cwctype>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <pugixml.hpp>
 #include <unistd.h>
@@ -23,7 +22,7 @@ constexpr const char* LoadMessage = "Unable to load config";
 constexpr const char* SaveMessage = "Unable to save config";
 
 // Comments, processing instructions, the declaration and the document type are kept so that a save writes
-// them back; whitespace between elements means nothing and is laid out anew.
+// them back; whitespace between elements means nothing and is dropped.
 constexpr unsigned int ParseOptions = pugi::parse_full;
 
 // Number of continuation bytes after a UTF-8 lead byte; 0 for a byte that starts no sequence.
@@ -99,17 +98,24 @@ bool HasByteOrderMark(const std::string& bytes)
            starts("\0\0\xFE\xFF"sv);
 }
 
+// Only a regular file is read: a folder or a pipe by that name would give nonsense sizes or block.
 bool ReadWholeFile(const std::filesystem::path& location, std::string& bytes)
 {
-    std::ifstream in(location, std::ios::binary);
-    if (!in) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(location, error)) {
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::ifstream in(location, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(bytes.data(), size));
 }
 
-// Element and attribute appends fail only when memory runs out; a half-built user must never reach the file.
+// Appends fail only when memory runs out; the save fails then rather than write a half-built user.
 pugi::xml_node AppendElement(pugi::xml_node parent, const char* name)
 {
     pugi::xml_node child = parent.append_child(name);
@@ -272,9 +278,12 @@ bool ConfigStore::Save()
     }
     AtomicFileWriter file(m_document->location);
     FileSink sink(file);
-    const unsigned int format = pugi::format_indent | pugi::format_no_declaration |
+    // No indentation: with some hundred thousand characters in the file, layout whitespace would add a
+    // quarter to every save's bytes, and the time to write and flush them. No declaration is added where
+    // the file had none.
+    const unsigned int format = pugi::format_raw | pugi::format_no_declaration |
                                 (m_document->byteOrderMark ? pugi::format_write_bom : 0u);
-    m_document->xml.save(sink, "\t", format, m_document->encoding);
+    m_document->xml.save(sink, "", format, m_document->encoding);
     if (!file.Commit()) {
         throw ConfigException(SaveMessage);
     }

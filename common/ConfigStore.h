@@ -38,6 +38,7 @@ public:
     ConfigStore(const ConfigStore&) = delete;
     ConfigStore& operator=(const ConfigStore&) = delete;
 
+    // The operations of IConfigStore, as described there.
     std::unique_ptr<UserProgress> OpenUser(std::string_view name) override;
     bool AddUser(std::string_view name) override;
     bool DeleteUser(std::string_view name) override;

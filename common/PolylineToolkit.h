@@ -29,7 +29,8 @@ void MapPolyline(Polyline& polyline, float ox, float oy, float sx, float sy);
 // In place: moves the points so that their mean lies at the origin.
 void CentrePolyline(Polyline& polyline);
 
-// Points spaced at equal arc length, normally count of them; empty for fewer than two points or no length.
+// Points spaced at equal arc length, normally count of them; empty for fewer than two points, no length or
+// a count of 0.
 Polyline ResamplePolyline(const Polyline& input, std::uint32_t count);
 
 namespace Detail {
@@ -47,7 +48,8 @@ Polyline ResampleWalk(const Polyline& input, std::uint32_t count, BeforeAdvance&
 {
     Polyline output;
     const float length = PolylineLength(input);
-    if (input.Size() < 2 || !(length > 0.0f)) {
+    // No points asked for: the step would divide by a wrapped-round count and the walk would never end.
+    if (count == 0 || input.Size() < 2 || !(length > 0.0f)) {
         return output;
     }
     const float step = length / static_cast<float>(count - 1u);

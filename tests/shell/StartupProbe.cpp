@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A copy of the program's start-up with a bare main window, driven by the start-up tests as a separate
 // process. It says what happens on standard output, one line each, and takes commands on standard input:
-// "modal" opens a modal dialog over the main window, "close" closes whatever is open.
+// "modal" opens a modal dialog over the main window, "close" closes whatever is open. In the mode
+// "open-database" the main window's creation opens the database of the working directory as the real one
+// does, and message boxes are written out instead of shown.
 #include "app/shell/Application.h"
 #include "app/shell/CrashHandler.h"
+#include "app/shell/DataErrors.h"
+#include "app/shell/MessageBox.h"
+#include "app/shell/Services.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +37,23 @@ public:
     void Install() override
     {
         Say(QCoreApplication::instance() == nullptr ? "crash-handler before-qt" : "crash-handler after-qt");
+    }
+};
+
+class PrintingPresenter final : public IMessageBoxPresenter
+{
+public:
+    MessageResult Present(const MessageBoxRequest& request) override
+    {
+        const QString owner = request.owner != nullptr ? request.owner->objectName() : QStringLiteral("none");
+        const QString icon =
+            request.icon == MessageIcon::Error ? QStringLiteral("error") : QStringLiteral("other");
+        const QString buttons =
+            request.buttons == MessageButtons::Ok ? QStringLiteral("ok") : QStringLiteral("yes-no");
+        Say(QStringLiteral("box %1|%2|%3|%4|%5")
+                .arg(request.title, request.text, icon, buttons, owner)
+                .toStdString());
+        return MessageResult::Ok;
     }
 };
 
@@ -86,6 +108,8 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "window";
     ProbeCrashHandler crashHandler;
+    PrintingPresenter presenter;
+    const ScopedMessageBoxPresenter presenterScope(presenter);
     StartupOptions options;
     options.crashHandler = &crashHandler;
     options.instanceDirectory = qEnvironmentVariable("HARUNAMI_INSTANCE_DIR");
@@ -97,6 +121,9 @@ int main(int argc, char** argv)
         }
         auto window = std::make_unique<ProbeWindow>();
         window->setGeometry(firstRect);
+        if (mode == "open-database" && !CatchDataErrors(*window, [] { GetDatabase(); })) {
+            return nullptr;
+        }
         QTimer::singleShot(0, [] { Say("ready"); });
         return window;
     };

@@ -22,8 +22,10 @@ constexpr int WaitMs = 15000;
 class ProbeProcess
 {
 public:
-    ProbeProcess(const QString& mode, const QString& instanceDirectory)
+    ProbeProcess(const QString& mode, const QString& instanceDirectory,
+                 const QString& workingDirectory = QString())
     {
+        m_process.setWorkingDirectory(workingDirectory);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HARUNAMI_INSTANCE_DIR"), instanceDirectory);
         m_process.setProcessEnvironment(environment);
@@ -162,6 +164,18 @@ private slots:
         QVERIFY(next.WaitForLine(QStringLiteral("ready")));
         next.Send("close\n");
         QCOMPARE(next.Finish(), NormalExitCode);
+    }
+
+    void MissingDatabaseIsShownAndEndsTheProgramWithZero()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir emptyWorkingDirectory;
+        ProbeProcess probe(QStringLiteral("open-database"), folder.path(), emptyWorkingDirectory.path());
+        QCOMPARE(probe.Finish(), NoRunExitCode);
+        QCOMPARE(probe.Lines(),
+                 (QStringList{QStringLiteral("crash-handler before-qt"), QStringLiteral("created"),
+                              QStringLiteral("box Harunami Database Error|Unable to open "
+                                             "database|error|ok|main")}));
     }
 
     void GuardKeepsItsSocketToItsUser()

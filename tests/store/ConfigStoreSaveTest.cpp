@@ -84,6 +84,17 @@ std::size_t CountInFile(const fs::path& file, const char* xpath)
     return document.select_nodes(xpath).size();
 }
 
+// ASCII text as little-endian UTF-16.
+std::string Utf16LittleEndian(const std::string& ascii)
+{
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
 constexpr const char* AnnaWithProgress = R"(<Harunami><Users currentUser="Anna">
   <User name="Anna">
     <Progress categoryId="7"><Learned><Character id="70"/></Learned><Untested/></Progress>
@@ -215,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                  {"<!DOCTYPE Harunami>", "<!-- before the root -->", "<?editor hint?>",
                   "<Harunami version=\"2\">", "<Window x=\"1\">text &amp; more</Window>", "extra=\"yes\"",
-                  "<!-- inside -->", "<Group />", "colour=\"red\""},
+                  "<!-- inside -->", "<Group/>", "colour=\"red\""},
                  "Anna"},
         KeptCase{"NoDeclarationIsAdded",
                  "<Harunami><Users><User name=\"Anna\"/></Users></Harunami>",
@@ -233,7 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
             "</Harunami>",
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
             {"name=\"Zo\xEB\""},
-            "Zo\xC3\xAB"}),
+            "Zo\xC3\xAB"},
+        KeptCase{"Utf16StaysUtf16",
+                 Utf16LittleEndian("<Harunami><Users><User name=\"Anna\"/></Users></Harunami>"),
+                 Utf16LittleEndian("<Harunami><Users>"),
+                 {Utf16LittleEndian("<User name=\"Cleo\"/>")},
+                 "Anna"}),
     [](const testing::TestParamInfo<KeptCase>& row) { return row.param.name; });
 
 // --- Failed saves ------------------------------------------------------------------------------------------

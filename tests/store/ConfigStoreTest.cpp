@@ -22,6 +22,7 @@ constexpr const char* MissingMessage = "Config file does not exist. Try to reins
 constexpr const char* ReadOnlyMessage =
     "Config file is ReadOnly. Check file attirbutes or reinstall Harunami.";
 constexpr const char* LoadMessage = "Unable to load config";
+const std::string FolderContent = "(a folder)";
 
 // The "currentUser" attribute as the file holds it; "(absent)" when there is none.
 std::string CurrentUserInFile(const fs::path& file)
@@ -46,7 +47,7 @@ std::size_t CountInFile(const fs::path& file, const char* xpath)
 struct LoadCase
 {
     std::string name;
-    std::optional<std::string> content; // no file at all when absent
+    std::optional<std::string> content; // nothing there when absent; a folder for FolderContent
     bool readOnly;
     bool databaseFails;
     std::string expected;
@@ -86,7 +87,9 @@ TEST_P(ConfigStoreLoadTest, ReportsTheFirstFailingCheck)
     const LoadCase& c = GetParam();
     const TempFolder folder;
     const fs::path file = folder.Path() / "config.xml";
-    if (c.content) {
+    if (c.content == FolderContent) {
+        fs::create_directory(file);
+    } else if (c.content) {
         folder.Write("config.xml", *c.content);
     }
     if (c.readOnly) {
@@ -109,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"MalformedBeforeDatabase", "<Harunami><Users></Harunami>", false, true,
                              LoadMessage},
                     LoadCase{"EmptyFile", "", false, false, LoadMessage},
+                    LoadCase{"FolderInsteadOfFile", FolderContent, false, false, LoadMessage},
                     LoadCase{"DatabaseMessagePassedOn", "<Harunami><Users/></Harunami>", false, true,
                              "Unable to open database after asking the database"},
                     LoadCase{"NoUserList", "<Harunami><Settings/></Harunami>", false, false,

@@ -41,6 +41,7 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    // Where the folder is.
     const std::filesystem::path& Path() const { return m_path; }
     // Writes a file in the folder and returns its path.
     std::filesystem::path Write(const std::string& name, const std::string& bytes) const;

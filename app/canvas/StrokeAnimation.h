@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "common/Geometry.h"
+
+#include <QColor>
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+namespace Harunami {
+
+class DrawingSurface;
+
+// The stroke-order animation of a variant: every stroke grows from its start at about one pixel per tick,
+// with a rest between strokes. All geometry is prepared when it is built; a tick is one Step and one frame.
+class StrokeAnimation
+{
+public:
+    // Ticks the animation rests after each stroke but the last.
+    static constexpr std::uint32_t kRestTicks = 50;
+    // Samples per Bezier segment when a stroke is flattened.
+    static constexpr int kBezierSamples = 128;
+    // Most points one stroke is resampled to; only damaged geometry comes near it.
+    static constexpr std::uint32_t kMaxPathPoints = 1u << 16;
+
+    // Prepares the paths of every stroke of variant fitted onto target, to be drawn with a solid round pen
+    // of the colour and width.
+    StrokeAnimation(const HarunamiCommon::ElementVariant& variant, const QRect& target,
+                    const QColor& penColour, int penWidth);
+
+    // Advances one tick; false once the last stroke is complete and the animation is over.
+    bool Step();
+
+    // Draws the current stroke up to the current point onto surface, leaving its pen as it was. Frames
+    // accumulate: finished strokes stay from earlier frames.
+    void DrawFrame(DrawingSurface& surface) const;
+
+    // One path per stroke, in stroke order, in the target's coordinates.
+    const std::vector<HarunamiCommon::Polyline>& Paths() const { return m_paths; }
+    // The stroke that grows, or rests before it grows.
+    std::uint32_t StrokeIndex() const { return m_strokeIndex; }
+    // How far the current stroke has grown: its points 0 to PointIndex() are drawn.
+    std::uint32_t PointIndex() const { return m_pointIndex; }
+    // Ticks of rest left before the current stroke starts growing.
+    std::uint32_t Pause() const { return m_pause; }
+
+private:
+    std::vector<HarunamiCommon::Polyline> m_paths;
+    QColor m_penColour;
+    int m_penWidth;
+    std::uint32_t m_strokeIndex = 0;
+    std::uint32_t m_pointIndex = 0;
+    std::uint32_t m_pause = 0;
+};
+
+} // namespace Harunami

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// The progress store at a large size: 20 users, each with 20 categories of 500 learned and 10 untested
+// characters, so that saving rewrites a file of about 200 000 characters; opening reads one user. A smaller
+// file of 3 users with 100 learned characters per category shows the size a learner usually has.
+#include "common/ConfigStore.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace HarunamiCommon;
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int Categories = 20;
+constexpr int Untested = 10;
+
+class FakeDatabase final : public IDatabase
+{
+public:
+    bool ElementExists(std::uint16_t) override { return false; }
+    std::unique_ptr<Element> LoadElement(std::uint16_t) override { return nullptr; }
+    bool CharacterExists(std::uint16_t) override { return false; }
+    std::unique_ptr<Character> LoadCharacter(std::uint16_t) override { return nullptr; }
+    std::unique_ptr<Category> LoadCategory(std::uint16_t) override { return nullptr; }
+    std::uint16_t CharacterCount() const override { return 0; }
+    std::uint16_t ElementCount() const override { return 0; }
+    std::uint16_t CategoryCount() const override { return static_cast<std::uint16_t>(Categories); }
+    void Preload(IProgress*) override {}
+};
+
+std::string UserName(int user)
+{
+    return "Learner " + std::to_string(user);
+}
+
+// A config.xml in a fresh temporary folder, removed at the end.
+class LargeConfig
+{
+public:
+    LargeConfig(int users, int learned)
+    {
+        std::string pattern = (fs::temp_directory_path() / "harunami-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        m_folder = pattern;
+        std::ofstream out(File(), std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Harunami><Users currentUser=\""
+            << UserName(users / 2) << "\">";
+        for (int user = 0; user < users; ++user) {
+            out << "<User name=\"" << UserName(user) << "\">";
+            for (int category = 0; category < Categories; ++category) {
+                out << "<Progress categoryId=\"" << category << "\"><Learned>";
+                for (int i = 0; i < learned; ++i) {
+                    out << "<Character id=\"" << category * 1000 + i << "\"/>";
+                }
+                out << "</Learned><Untested>";
+                for (int i = 0; i < Untested; ++i) {
+                    out << "<Character id=\"" << category * 1000 + learned + i << "\"/>";
+                }
+                out << "</Untested></Progress>";
+            }
+            out << "</User>";
+        }
+        out << "</Users></Harunami>\n";
+    }
+    ~LargeConfig()
+    {
+        std::error_code error;
+        fs::remove_all(m_folder, error);
+    }
+    LargeConfig(const LargeConfig&) = delete;
+    LargeConfig& operator=(const LargeConfig&) = delete;
+
+    fs::path File() const { return m_folder / "config.xml"; }
+
+private:
+    fs::path m_folder;
+};
+
+void BM_SaveProgress(benchmark::State& state)
+{
+    const int users = static_cast<int>(state.range(0));
+    const LargeConfig config(users, static_cast<int>(state.range(1)));
+    FakeDatabase database;
+    ConfigStore store(config.File(), database);
+    const std::unique_ptr<UserProgress> user = store.OpenUser(UserName(users / 2));
+    for (auto _ : state) {
+        // A lesson's worth of change, so each save has something new to write.
+        user->GetCategory(3).AddUntested(9999);
+        benchmark::DoNotOptimize(store.SaveProgress(*user));
+        user->GetCategory(3).RemoveUntested(9999);
+    }
+    state.counters["file_bytes"] = static_cast<double>(fs::file_size(config.File()));
+}
+BENCHMARK(BM_SaveProgress)
+    ->ArgNames({"users", "learned"})
+    ->Args({20, 500})
+    ->Args({3, 100})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenUser(benchmark::State& state)
+{
+    const int users = static_cast<int>(state.range(0));
+    const LargeConfig config(users, static_cast<int>(state.range(1)));
+    FakeDatabase database;
+    ConfigStore store(config.File(), database);
+    const std::string name = UserName(users / 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.OpenUser(name));
+    }
+}
+BENCHMARK(BM_OpenUser)
+    ->ArgNames({"users", "learned"})
+    ->Args({20, 500})
+    ->Args({3, 100})
+    ->Unit(benchmark::kMillisecond);
+} // namespace

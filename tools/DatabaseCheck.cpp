@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+#include "tools/DatabaseCheck.h"
+
+#include "tools/KanjiVgReader.h"
+#include "tools/Utf8.h"
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+namespace HarunamiBuilder {
+
+using HarunamiCommon::Category;
+using HarunamiCommon::Character;
+using HarunamiCommon::Element;
+
+namespace {
+
+// The reader keeps an empty text as none.
+bool SameText(const std::optional<std::string>& stored, const std::string& planned)
+{
+    return stored.value_or(std::string()) == planned;
+}
+
+std::string Quoted(const std::optional<std::string>& text)
+{
+    return text ? "\"" + *text + "\"" : "none";
+}
+
+class Checker
+{
+public:
+    Checker(HarunamiCommon::IDatabase& database, const CategoryPlan& plan)
+        : m_database(database), m_plan(plan)
+    {}
+
+    CheckReport Run()
+    {
+        const auto started = std::chrono::steady_clock::now();
+        Guarded("preload", [this] { m_database.Preload(nullptr); });
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+        m_report.preloadMilliseconds = elapsed.count();
+
+        if (m_database.CharacterCount() != m_plan.characters.size()) {
+            Fail("the database has " + std::to_string(m_database.CharacterCount()) +
+                 " character ids, the plan " + std::to_string(m_plan.characters.size()));
+        }
+        if (m_database.CategoryCount() != m_plan.categories.size()) {
+            Fail("the database has " + std::to_string(m_database.CategoryCount()) + " categories, the plan " +
+                 std::to_string(m_plan.categories.size()));
+        }
+        CheckCharacters();
+        CheckCategories();
+        CheckElements();
+        return std::move(m_report);
+    }
+
+private:
+    void CheckCharacters()
+    {
+        const std::size_t count =
+            std::min<std::size_t>(m_database.CharacterCount(), m_plan.characters.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto id = static_cast<std::uint16_t>(i);
+            const PlannedCharacter& planned = m_plan.characters[i];
+            const std::string name =
+                "character " + std::to_string(id) + " (" + DescribeCodePoint(planned.codePoint) + ")";
+            if (!m_database.CharacterExists(id)) {
+                ++m_report.leftOut;
+                continue;
+            }
+            Guarded(name, [&] { CheckCharacter(id, planned, name); });
+        }
+    }
+
+    void CheckCharacter(std::uint16_t id, const PlannedCharacter& planned, const std::string& name)
+    {
+        const std::unique_ptr<Character> character = m_database.LoadCharacter(id);
+        ++m_report.characters;
+        if (!SameText(character->GetOnReading(), planned.onReading) ||
+            !SameText(character->GetKunReading(), planned.kunReading) ||
+            !SameText(character->GetMeaning(), planned.meaning)) {
+            Fail(name + ": texts " + Quoted(character->GetOnReading()) + " / " +
+                 Quoted(character->GetKunReading()) + " / " + Quoted(character->GetMeaning()) +
+                 " differ from KANJIDIC2's");
+        }
+        const std::unique_ptr<Element> element = m_database.LoadElement(character->GetElementId());
+        if (element->GetVariantCount() == 0) {
+            Fail(name + ": its element has no variant");
+            return;
+        }
+        const HarunamiCommon::ElementVariant& variant = element->GetVariant(0);
+        if (variant.GetWidth() != KanjiVgBoxSize || variant.GetHeight() != KanjiVgBoxSize ||
+            variant.GetStrokeCount() == 0) {
+            Fail(name + ": its drawing is " + std::to_string(variant.GetWidth()) + " x " +
+                 std::to_string(variant.GetHeight()) + " with " + std::to_string(variant.GetStrokeCount()) +
+                 " strokes");
+            return;
+        }
+        for (const HarunamiCommon::Stroke& stroke : variant.Strokes()) {
+            if (stroke.Segments().empty()) {
+                Fail(name + ": a stroke of its drawing has no segment");
+                return;
+            }
+        }
+        if (planned.dictionaryStrokeCount && *planned.dictionaryStrokeCount != variant.GetStrokeCount()) {
+            if (++m_report.strokeCountMismatches <= MismatchExampleCount) {
+                m_report.mismatchExamples.push_back(
+                    DescribeCodePoint(planned.codePoint) + ": " + std::to_string(variant.GetStrokeCount()) +
+                    " strokes drawn, KANJIDIC2 counts " + std::to_string(*planned.dictionaryStrokeCount));
+            }
+        }
+    }
+
+    void CheckCategories()
+    {
+        const std::size_t count = std::min<std::size_t>(m_database.CategoryCount(), m_plan.categories.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto id = static_cast<std::uint16_t>(i);
+            const PlannedCategory& planned = m_plan.categories[i];
+            Guarded("category " + std::to_string(id), [&] {
+                const std::unique_ptr<Category> category = m_database.LoadCategory(id);
+                ++m_report.categories;
+                const std::string name = "category " + std::to_string(id) + " " + Quoted(category->GetName());
+                if (!SameText(category->GetName(), planned.name)) {
+                    Fail(name + " should be named \"" + planned.name + "\"");
+                }
+                // The plan's members in its order, less those the build left out.
+                std::vector<std::uint16_t> expected;
+                for (const std::uint16_t member : planned.characterIds) {
+                    if (m_database.CharacterExists(member)) {
+                        expected.push_back(member);
+                    }
+                }
+                std::vector<std::uint16_t> stored;
+                for (std::uint16_t k = 0; k < category->GetCharacterCount(); ++k) {
+                    const std::uint16_t member = category->GetCharacterId(k);
+                    if (!m_database.CharacterExists(member)) {
+                        Fail(name + " lists character " + std::to_string(member) + ", which does not exist");
+                    }
+                    stored.push_back(member);
+                }
+                if (stored != expected) {
+                    Fail(name + " holds " + std::to_string(stored.size()) + " characters, not the planned " +
+                         std::to_string(expected.size()) + " in teaching order");
+                }
+            });
+        }
+    }
+
+    void CheckElements()
+    {
+        for (std::uint32_t i = 0; i < m_database.ElementCount(); ++i) {
+            const auto id = static_cast<std::uint16_t>(i);
+            Guarded("element " + std::to_string(id), [&] {
+                m_database.LoadElement(id);
+                ++m_report.elements;
+            });
+        }
+        if (m_report.elements != m_report.characters) {
+            Fail(std::to_string(m_report.elements) + " elements for " + std::to_string(m_report.characters) +
+                 " characters");
+        }
+    }
+
+    // Runs one check; a load that throws is a failure of that record, and the check goes on.
+    template <typename Check> void Guarded(const std::string& what, Check&& check)
+    {
+        try {
+            check();
+        } catch (const std::exception& error) {
+            Fail(what + ": " + error.what());
+        }
+    }
+
+    void Fail(std::string message) { m_report.failures.push_back(std::move(message)); }
+
+    HarunamiCommon::IDatabase& m_database;
+    const CategoryPlan& m_plan;
+    CheckReport m_report;
+};
+
+} // namespace
+
+CheckReport CheckDatabase(HarunamiCommon::IDatabase& database, const CategoryPlan& plan)
+{
+    return Checker(database, plan).Run();
+}
+
+} // namespace HarunamiBuilder
