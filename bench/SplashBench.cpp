@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/widgets/SplashWindow.h"
+#include "common/Database.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <filesystem>
 
 namespace {
 
@@ -60,5 +62,26 @@ void SplashStepWithoutVisibleChange(benchmark::State& state)
     }
 }
 BENCHMARK(SplashStepWithoutVisibleChange);
+
+// The real preload with and without the splash window following it: what the window costs at start-up.
+void PreloadRealDatabase(benchmark::State& state)
+{
+    Application();
+    const bool withSplash = state.range(0) != 0;
+    if (!std::filesystem::exists(HARUNAMI_DATABASE_FILE)) {
+        state.SkipWithError("no database: build it with make database");
+        return;
+    }
+    for (auto _ : state) {
+        Harunami::SplashWindow splash;
+        if (withSplash) {
+            splash.Show();
+        }
+        HarunamiCommon::Database database(HARUNAMI_DATABASE_FILE);
+        database.Preload(withSplash ? &splash : nullptr);
+        splash.Close();
+    }
+}
+BENCHMARK(PreloadRealDatabase)->ArgName("splash")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
