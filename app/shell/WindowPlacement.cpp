@@ -45,14 +45,14 @@ std::array<unsigned char, PlacementSize> ToBytes(const PlacementRect& rect)
     return bytes;
 }
 
-// Distance between two rectangles that do not meet; 0 when they do.
+// Squared distance between two rectangles that do not meet; 0 when they do.
 double Gap(const QRect& a, const QRect& b)
 {
-    const auto axisGap = [](int lowA, int highA, int lowB, int highB) {
-        return std::max({0.0, static_cast<double>(lowB) - highA, static_cast<double>(lowA) - highB});
+    const auto axisGap = [](double lowA, double lengthA, double lowB, double lengthB) {
+        return std::max({0.0, lowB - (lowA + lengthA), lowA - (lowB + lengthB)});
     };
-    const double dx = axisGap(a.left(), a.left() + a.width(), b.left(), b.left() + b.width());
-    const double dy = axisGap(a.top(), a.top() + a.height(), b.top(), b.top() + b.height());
+    const double dx = axisGap(a.left(), a.width(), b.left(), b.width());
+    const double dy = axisGap(a.top(), a.height(), b.top(), b.height());
     return dx * dx + dy * dy;
 }
 

@@ -35,7 +35,7 @@ PlacementRect ToPlacementRect(const QRect& rect);
 QRect ToQRect(const PlacementRect& rect);
 
 // Whether a stored rectangle can be a window's: a positive width and height that a widget can hold. A damaged
-// value (say, a short one over a wrong current rectangle) may give one that cannot.
+// value, or a short one read over the current rectangle, may give one that cannot.
 bool IsWindowRect(const PlacementRect& rect);
 
 // The stored value: 16 bytes, left, top, right, bottom as signed 32-bit little-endian numbers.

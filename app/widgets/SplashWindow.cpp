@@ -47,10 +47,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        QPainter painter(this);
-        painter.setClipRect(contentsRect());
-        painter.drawPixmap(contentsRect().topLeft(), m_picture);
-        painter.setClipping(false);
+        {
+            QPainter painter(this);
+            painter.setClipRect(contentsRect());
+            painter.drawPixmap(contentsRect().topLeft(), m_picture);
+        }
+        // The border.
         QFrame::paintEvent(event);
     }
 
@@ -102,6 +104,7 @@ void SplashWindow::Show()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     }
     m_window->repaint();
+    m_sinceRepaint.start();
 }
 
 void SplashWindow::SetPosition(std::uint32_t position)
