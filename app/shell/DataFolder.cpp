@@ -107,4 +107,24 @@ void PrepareDataFolder(const fs::path& folder, const InstalledData& data)
     });
 }
 
+std::optional<std::string> EnterLearnerDataFolder(const fs::path& programFolder)
+{
+    const std::optional<InstalledData> installed = FindInstalledData(programFolder);
+    if (!installed) {
+        return std::nullopt;
+    }
+    const fs::path folder = LearnerDataFolder();
+    try {
+        PrepareDataFolder(folder, *installed);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    std::error_code error;
+    fs::current_path(folder, error);
+    if (error) {
+        return "Unable to enter the data folder " + folder.string() + ": " + error.message();
+    }
+    return std::nullopt;
+}
+
 } // namespace Harunami

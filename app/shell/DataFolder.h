@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace Harunami {
 
@@ -25,5 +26,10 @@ std::filesystem::path LearnerDataFolder();
 // links are refused), and copies the initial config.xml only when there is none, so progress is never
 // overwritten. Throws std::runtime_error with a message for the learner when the folder cannot be made ready.
 void PrepareDataFolder(const std::filesystem::path& folder, const InstalledData& data);
+
+// Where an installed program runs: prepares the learner's data folder and makes it the working folder. A
+// program that is not installed (run from its build folder) stays in the folder it was started in. Returns
+// the message for the learner when the folder cannot be used.
+std::optional<std::string> EnterLearnerDataFolder(const std::filesystem::path& programFolder);
 
 } // namespace Harunami

@@ -112,6 +112,38 @@ TEST_F(DataFolderTest, FolderThatCannotBeMadeIsAnErrorNamingIt)
     EXPECT_EQ(Read(m_root / "home" / "data"), "a file where the folder should be");
 }
 
+TEST_F(DataFolderTest, InstalledProgramRunsInThePreparedLearnerFolderAndABuiltOneStaysWhereItStarted)
+{
+    const fs::path started = fs::current_path();
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> savedDataHome =
+        dataHome ? std::optional<std::string>(dataHome) : std::nullopt;
+    setenv("XDG_DATA_HOME", (m_root / "home" / "data").c_str(), 1);
+
+    EXPECT_EQ(EnterLearnerDataFolder(m_root / "build" / "app"), std::nullopt);
+    EXPECT_EQ(fs::current_path(), started);
+    EXPECT_FALSE(fs::exists(Learner()));
+
+    EXPECT_EQ(EnterLearnerDataFolder(Bin()), std::nullopt);
+    EXPECT_EQ(fs::current_path(), fs::canonical(Learner()));
+    EXPECT_EQ(Read("database"), "shipped database");
+    EXPECT_EQ(Read("config.xml"), "<Harunami><Users/></Harunami>");
+
+    fs::current_path(started);
+    fs::remove_all(Learner());
+    Write(Learner(), "a file where the folder should be");
+    const std::optional<std::string> failure = EnterLearnerDataFolder(Bin());
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find(Learner().string()), std::string::npos) << *failure;
+    EXPECT_EQ(fs::current_path(), started);
+
+    if (savedDataHome) {
+        setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
 struct LearnerFolderCase
 {
     const char* name;
