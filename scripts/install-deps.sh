@@ -13,8 +13,8 @@ packages=(
     libpugixml-dev zlib1g-dev kanjidic-xml
     # desktop program, and a Japanese font so readings show as kana
     qt6-base-dev fonts-ipafont-gothic
-    # the end-to-end test: a real X server, the real mouse, screenshots (xwd, netpbm)
-    xvfb xdotool x11-apps netpbm
+    # the end-to-end test: a real X server and the real mouse
+    xvfb xdotool
     # checks of the installed desktop entry and AppStream metadata
     desktop-file-utils appstream
 )
