@@ -28,6 +28,8 @@ constexpr int kWidthDlu = 197;
 constexpr int kHeightDlu = 264;
 constexpr std::uint32_t kSamplesPerStroke = 128;
 constexpr int kAnimationTickMilliseconds = 10;
+// Between the bottom of the input canvas's placeholder and the buttons below it.
+constexpr int kGapAboveButtonsDlu = 4;
 const char* const kUnableToLoadElement = "Unable to load element";
 const char* const kUnableToLoadCharacter = "Unable to load character";
 
@@ -114,6 +116,14 @@ LessonView::LessonView(QWidget* parent) : DialogPanel(parent, kWidthDlu, kHeight
 
     QWidget* inputPlace = controls.Control(InputCanvasId);
     QRect inputRect = Squared(inputPlace->geometry());
+    // A font wider than the platform's makes the width the longer side, and the square would run under the
+    // buttons below it; it stops where the template's gap above them begins.
+    const int buttonsTop = controls.Control(ClearId)->geometry().top();
+    const int room =
+        buttonsTop - DialogYToPixels(kGapAboveButtonsDlu, BaseUnitsOf(fontMetrics())) - inputRect.top();
+    if (inputRect.height() > room) {
+        inputRect.setSize(QSize(room, room));
+    }
     inputRect.moveLeft((width() - inputRect.width()) / 2);
     inputPlace->setGeometry(inputRect);
     auto input = std::make_unique<InputCanvas>(InputCanvasId);
