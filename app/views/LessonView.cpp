@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Harunami {
 
@@ -141,6 +142,11 @@ LessonView::LessonView(QWidget* parent) : DialogPanel(parent, kWidthDlu, kHeight
 
 LessonView::~LessonView() = default;
 
+template <typename Work> void LessonView::Guarded(Work&& work)
+{
+    CatchDataErrors(*this, std::forward<Work>(work));
+}
+
 void LessonView::Start(const std::vector<std::uint16_t>& characterIds)
 {
     m_pending = characterIds;
@@ -154,11 +160,6 @@ void LessonView::Start(const std::vector<std::uint16_t>& characterIds)
         LoadNextCharacter();
     });
     Controls().RequestUpdate();
-}
-
-template <typename Work> void LessonView::Guarded(Work&& work)
-{
-    CatchDataErrors(*this, std::forward<Work>(work));
 }
 
 void LessonView::LoadNextCharacter()
