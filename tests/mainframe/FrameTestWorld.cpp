@@ -7,11 +7,15 @@
 #include "common/ConfigStore.h"
 #include "common/Database.h"
 #include "common/DatabaseWriter.h"
+#include "common/Exceptions.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <fstream>
 #include <sstream>
@@ -38,6 +42,45 @@ Element CharacterElement(int index)
     element.AddVariant(variant);
     return element;
 }
+
+// The real store, whose saves can be made to fail as a full disk makes them.
+class SwitchableStore final : public IConfigStore
+{
+public:
+    SwitchableStore(std::unique_ptr<ConfigStore> store, std::shared_ptr<TestWorld::State> state)
+        : m_store(std::move(store)), m_state(std::move(state))
+    {}
+    std::unique_ptr<UserProgress> OpenUser(std::string_view name) override { return m_store->OpenUser(name); }
+    bool AddUser(std::string_view name) override
+    {
+        Check();
+        return m_store->AddUser(name);
+    }
+    bool DeleteUser(std::string_view name) override
+    {
+        Check();
+        return m_store->DeleteUser(name);
+    }
+    bool SaveProgress(UserProgress& progress) override
+    {
+        Check();
+        ++m_state->progressSaves;
+        return m_store->SaveProgress(progress);
+    }
+    std::uint16_t GetUserCount() const override { return m_store->GetUserCount(); }
+    std::string GetUserName(std::uint16_t index) const override { return m_store->GetUserName(index); }
+    std::string GetCurrentUser() const override { return m_store->GetCurrentUser(); }
+
+private:
+    void Check() const
+    {
+        if (m_state->failSaves) {
+            throw ConfigException("Unable to save config");
+        }
+    }
+    std::unique_ptr<ConfigStore> m_store;
+    std::shared_ptr<TestWorld::State> m_state;
+};
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -87,19 +130,28 @@ TestWorld::TestWorld(const std::vector<std::string>& users, const std::string& c
     }
     WriteConfig(ConfigXml(withoutProgress, current));
 
+    // The window's placement goes to settings of the test's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsFolder());
     Harunami::ReleaseServices();
-    Harunami::SetServiceFactories([folder] { return std::make_unique<Database>(folder + "/database"); },
-                                  [folder] {
-                                      return std::make_unique<ConfigStore>(
-                                          folder + "/config.xml",
-                                          []() -> IDatabase& { return Harunami::GetDatabase(); });
-                                  });
+    Harunami::SetServiceFactories(
+        [folder, state = m_state] {
+            ++state->databasesOpened;
+            return std::make_unique<Database>(folder + "/database");
+        },
+        [folder, state = m_state] {
+            auto store = std::make_unique<ConfigStore>(
+                folder + "/config.xml", []() -> IDatabase& { return Harunami::GetDatabase(); });
+            ++state->storesCreated;
+            return std::make_unique<SwitchableStore>(std::move(store), state);
+        });
 }
 
 TestWorld::~TestWorld()
 {
     Harunami::ReleaseServices();
     Harunami::SetServiceFactories({}, {});
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 void TestWorld::WriteConfig(const std::string& xml) const
@@ -113,6 +165,16 @@ std::string TestWorld::ReadConfig() const
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+void TestWorld::Remove(const char* name) const
+{
+    QFile::remove(m_folder.filePath(QString::fromLatin1(name)));
+}
+
+QString TestWorld::SettingsFolder() const
+{
+    return m_folder.filePath(QStringLiteral("settings"));
 }
 
 std::string TestWorld::ConfigPath() const

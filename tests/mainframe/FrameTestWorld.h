@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,19 @@ public:
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
 
+    // What the world's services did, and how they behave.
+    struct State
+    {
+        int databasesOpened = 0;
+        int storesCreated = 0;
+        int progressSaves = 0;
+        // Every write of config.xml throws ConfigException "Unable to save config".
+        bool failSaves = false;
+    };
+    State& Services() { return *m_state; }
+
+    // Removes a file of the data folder ("database", "config.xml").
+    void Remove(const char* name) const;
     // Replaces config.xml with these bytes; the store reads them when it is next built.
     void WriteConfig(const std::string& xml) const;
     // The bytes of config.xml now.
@@ -45,9 +59,12 @@ public:
     QString Folder() const { return m_folder.path(); }
     // config.xml's path.
     std::string ConfigPath() const;
+    // Where the program's settings (the window placement) go while the world exists.
+    QString SettingsFolder() const;
 
 private:
     QTemporaryDir m_folder;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 // config.xml text with users (each with the given inner XML, for progress) and a current user.
