@@ -45,26 +45,13 @@ struct PageUnderTest
     QRadioButton& Radio(int id) { return *page->Controls().ControlAs<QRadioButton>(id); }
     QString Text(int id) const { return page->Controls().ControlAs<QLabel>(id)->text(); }
 
-    // The radio ids of a group whose text is, or is not, the one shown for answer.
     std::vector<int> Buttons(const std::array<int, CandidatesPerGroup>& ids, const std::string& answer,
                              bool right)
     {
-        const QString shown = answer.empty() ? QStringLiteral("N/A") : QString::fromStdString(answer);
-        std::vector<int> found;
-        for (const int id : ids) {
-            if (!Radio(id).isHidden() && (Radio(id).text() == shown) == right) {
-                found.push_back(id);
-            }
-        }
-        return found;
+        return ReadingButtons(*page, ids, answer, right);
     }
 
-    // Clicks a radio button on its mark, where a learner would.
-    void Click(int id)
-    {
-        QRadioButton& radio = Radio(id);
-        QTest::mouseClick(&radio, Qt::LeftButton, {}, QPoint(6, radio.height() / 2));
-    }
+    void Click(int id) { ClickRadio(*page, id); }
 
     std::vector<QString> ButtonTexts()
     {

@@ -5,15 +5,20 @@
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
 #include "app/shell/ViewNotify.h"
+#include "app/views/ReadingTestPage.h"
 #include "common/Database.h"
 #include "common/DatabaseWriter.h"
 #include "common/PolylineToolkit.h"
 
 #include <QPoint>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -201,6 +206,29 @@ inline void WriteStrokes(Harunami::CanvasWindow& canvas, const ElementVariant& v
     for (std::uint16_t i = first; i < last; ++i) {
         DragAlong(canvas, StrokeOnCanvas(canvas, variant, i));
     }
+}
+
+// The shown radio buttons of a reading page group (ids) whose text is, or is not, how answer is shown.
+inline std::vector<int> ReadingButtons(Harunami::ReadingTestPage& page,
+                                       const std::array<int, Harunami::CandidatesPerGroup>& ids,
+                                       const std::string& answer, bool right)
+{
+    const QString shown = answer.empty() ? QStringLiteral("N/A") : QString::fromStdString(answer);
+    std::vector<int> found;
+    for (const int id : ids) {
+        const auto* radio = page.Controls().ControlAs<QRadioButton>(id);
+        if (!radio->isHidden() && (radio->text() == shown) == right) {
+            found.push_back(id);
+        }
+    }
+    return found;
+}
+
+// Clicks a radio button of a page on its mark, where a learner would.
+inline void ClickRadio(Harunami::ReadingTestPage& page, int id)
+{
+    auto* radio = page.Controls().ControlAs<QRadioButton>(id);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
 }
 
 } // namespace HarunamiTest
