@@ -71,7 +71,7 @@ public:
 } // namespace
 
 CategoryView::CategoryView(QWidget* parent)
-    : DialogPanel(parent, 197, 264, CategoryControls), m_seedSource(&PseudoRandom::TimeSeed)
+    : DialogPanel(parent, 197, 264, CategoryControls), m_seedSource(&TimeInSeconds)
 {
     // The grids do not need the database; they are set up even when it failed, so the view stays whole.
     CatchDataErrors(*this, [this] { m_database = &GetDatabase(); });
@@ -118,9 +118,9 @@ QString CategoryView::CategoryComplete()
     return QStringLiteral("Category complete");
 }
 
-void CategoryView::SetSeedSource(std::function<std::uint32_t()> source)
+void CategoryView::SetSeedSource(SeedSource source)
 {
-    m_seedSource = source ? std::move(source) : std::function<std::uint32_t()>(&PseudoRandom::TimeSeed);
+    m_seedSource = source ? std::move(source) : SeedSource(&TimeInSeconds);
 }
 
 HarunamiCommon::IDatabase& CategoryView::Database()
@@ -292,8 +292,8 @@ void CategoryView::Retest()
         if (count == 0) {
             break;
         }
-        const auto r = static_cast<std::uint32_t>(m_random.Next());
-        const auto position = static_cast<std::uint16_t>(r * count / (PseudoRandom::Max + 1u));
+        // floor(r × n / 32768) of a fresh draw r.
+        const auto position = static_cast<std::uint16_t>(m_random.NextBelow(count));
         m_progress->Retest(m_progress->GetLearned(position));
     }
     SendViewNotify(*this, VN_START_TEST);

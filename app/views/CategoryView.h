@@ -2,13 +2,12 @@
 #pragma once
 
 #include "app/shell/DialogPanel.h"
-#include "app/views/PseudoRandom.h"
+#include "app/views/RandomGenerator.h"
 #include "common/CategoryProgress.h"
 #include "common/IDatabase.h"
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,7 +63,7 @@ public:
     std::vector<std::uint16_t> PickLessonCharacters(std::uint16_t maximum) const;
 
     // Where Retest takes its seed from; the current time in seconds unless replaced (by tests).
-    void SetSeedSource(std::function<std::uint32_t()> source);
+    void SetSeedSource(SeedSource source);
 
     // The grid of learned characters and characters to be learned.
     CharacterGrid& LearnedList() const { return *m_learned; }
@@ -103,8 +102,8 @@ private:
     std::unique_ptr<QMenu> m_unlearnedMenu;
     std::unique_ptr<QMenu> m_untestedMenu;
     QAction* m_learnAction = nullptr;
-    PseudoRandom m_random;
-    std::function<std::uint32_t()> m_seedSource;
+    RandomGenerator m_random;
+    SeedSource m_seedSource;
 };
 
 } // namespace Harunami

@@ -3,7 +3,6 @@
 
 #include "app/dialogs/KanjiInfoDialog.h"
 #include "app/shell/DialogUnits.h"
-#include "app/views/PseudoRandom.h"
 #include "app/widgets/CharacterGrid.h"
 #include "categories/CategoryFixture.h"
 #include "support/WidgetPictures.h"
@@ -118,7 +117,6 @@ private slots:
     void ForgetTheLastLearnedCharacter();
     void RetestMovesFiveLearnedToTheFrontOfTheUntested_data();
     void RetestMovesFiveLearnedToTheFrontOfTheUntested();
-    void GeneratorDrawsTheCLibrarySequence();
     void CommandsReportToTheMainFrame_data();
     void CommandsReportToTheMainFrame();
     void InfoShowsTheSelectedCharacter_data();
@@ -309,29 +307,6 @@ void CategoryViewTest::RetestMovesFiveLearnedToTheFrontOfTheUntested()
     for (int id : moved) {
         QVERIFY(learned.contains(id));
     }
-}
-
-void CategoryViewTest::GeneratorDrawsTheCLibrarySequence()
-{
-    PseudoRandom unseeded;
-    PseudoRandom seeded;
-    seeded.Seed(0);
-    QList<int> first;
-    QList<int> zero;
-    for (int i = 0; i < 5; ++i) {
-        first.append(unseeded.Next());
-        zero.append(seeded.Next());
-    }
-    QCOMPARE(first, (QList<int>{41, 18467, 6334, 26500, 19169}));
-    QCOMPARE(zero, (QList<int>{38, 7719, 21238, 2437, 8855}));
-    seeded.Seed(1);
-    QCOMPARE(seeded.Next(), 41);
-    // Draws stay within 15 bits over a long run.
-    int highest = 0;
-    for (int i = 0; i < 100000; ++i) {
-        highest = std::max(highest, seeded.Next());
-    }
-    QCOMPARE(highest, PseudoRandom::Max);
 }
 
 void CategoryViewTest::CommandsReportToTheMainFrame_data()
