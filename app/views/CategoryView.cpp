@@ -227,6 +227,11 @@ bool CategoryView::LessonPossible() const
 
 void CategoryView::UpdateControls()
 {
+    // The lent progress may be gone while the view is hidden (the main frame opened another user), and the
+    // main frame calls SetCategory before it shows the view again: a hidden view reads nothing.
+    if (!isVisible()) {
+        return;
+    }
     const std::uint16_t learned = m_progress != nullptr ? m_progress->GetLearnedCount() : 0;
     const std::uint16_t untested = m_progress != nullptr ? m_progress->GetUntestedCount() : 0;
     const std::optional<int> selected = m_learned->FirstSelected();
@@ -349,6 +354,8 @@ void CategoryView::ShowInfo(CharacterGrid& grid)
 void CategoryView::showEvent(QShowEvent* event)
 {
     DialogPanel::showEvent(event);
+    // At once, not only when idle: the state of a hidden view was left as it was.
+    UpdateControls();
     m_learned->setFocus();
 }
 

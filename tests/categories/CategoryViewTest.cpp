@@ -121,6 +121,7 @@ private slots:
     void CommandsReportToTheMainFrame();
     void InfoShowsTheSelectedCharacter_data();
     void InfoShowsTheSelectedCharacter();
+    void HiddenViewLetsGoOfTheLentProgress();
     void FillingRunsUnderTheWaitCursor();
     void DamagedCharacterStopsFillingAndGoesBack();
     void DamagedCharacterDuringForgetGoesBack();
@@ -426,6 +427,34 @@ void CategoryViewTest::InfoShowsTheSelectedCharacter()
     QCOMPARE(shown, (QStringList{"ON " + n, "kun " + n, "meaning " + n}));
     QCOMPARE(f.host.focusWidget(), &grid);
     QVERIFY(f.host.notes.empty());
+}
+
+void CategoryViewTest::HiddenViewLetsGoOfTheLentProgress()
+{
+    Fixture f;
+    auto lent = std::make_unique<CategoryProgress>();
+    lent->SetCategoryId(0);
+    lent->AddUntested(11);
+    f.view->SetCategory(*lent);
+    QVERIFY(f.Button(CategoryView::TestId).isEnabled());
+
+    // Another user opened: the main frame hides the view, then destroys the old progress; the idle-time
+    // update that hiding asked for must not read it.
+    f.view->hide();
+    lent.reset();
+    QTest::qWait(1);
+
+    CategoryProgress next;
+    next.SetCategoryId(0);
+    for (int id : {9, 1, 10, 2, 8}) {
+        next.AddLearned(static_cast<std::uint16_t>(id));
+    }
+    f.view->SetCategory(next);
+    f.view->show();
+    // Right when shown, before any idle moment.
+    QVERIFY(!f.Button(CategoryView::TestId).isEnabled());
+    QVERIFY(f.Button(CategoryView::RetestId).isEnabled());
+    QCOMPARE(f.view->Controls().DefaultButton(), int(CategoryView::LessonId));
 }
 
 void CategoryViewTest::FillingRunsUnderTheWaitCursor()
