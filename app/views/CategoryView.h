@@ -70,8 +70,9 @@ public:
     // The strip of characters waiting for a test.
     CharacterGrid& UntestedStrip() const { return *m_untested; }
 
-    // The text the empty strip shows while a lesson is possible, and once the category is complete.
+    // The text the empty strip shows while a lesson is possible (string 223).
     static QString LessonHint();
+    // The text the empty strip shows once no lesson is possible (string 225).
     static QString CategoryComplete();
 
     void OnCommand(int id) override;

@@ -98,6 +98,7 @@ private slots:
     void RowFollowsLearningAndForgetting();
     void DatabaseFailingAtCreationIsReportedAndRetried();
     void DamagedCategoryReachesTheCaller();
+    void RealDatabaseListsEveryCategory();
 };
 
 void CategoriesViewTest::FolderImagesDiffer()
@@ -307,6 +308,36 @@ void CategoriesViewTest::DamagedCategoryReachesTheCaller()
     // Nothing is reported here: the main frame does that.
     QVERIFY(f.presenter.requests.empty());
     QCOMPARE(f.List().topLevelItemCount(), 3);
+}
+
+void CategoriesViewTest::RealDatabaseListsEveryCategory()
+{
+    const RealDatabase real;
+    if (!real.Available()) {
+        QSKIP("the real database has not been built");
+    }
+    Host host;
+    auto* view = new CategoriesView(&host);
+    host.resize(view->size());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    UserProgress anna;
+    anna.SetName("Anna");
+    const std::optional<std::uint16_t> katakana = real.CategoryNamed("Katakana");
+    QVERIFY(katakana.has_value());
+    CategoryProgress& progress = anna.GetCategory(*katakana);
+    for (std::uint16_t i = 0; i < 7; ++i) {
+        progress.AddLearned(real.Get().LoadCategory(*katakana)->GetCharacterId(i));
+    }
+    view->SetUser(&anna);
+
+    const auto& list = *view->Controls().ControlAs<QTreeWidget>(CategoriesView::ListId);
+    QCOMPARE(list.topLevelItemCount(), int(real.Get().CategoryCount()));
+    QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("Hiragana"));
+    const int katakanaCount = real.Get().LoadCategory(*katakana)->GetCharacterCount();
+    QCOMPARE(list.topLevelItem(*katakana)->text(0), QStringLiteral("Katakana (7 of %1)").arg(katakanaCount));
+    QCOMPARE(int(anna.GetCategoryCount()), list.topLevelItemCount());
+    HarunamiTest::SaveWidgetPicture(host, QStringLiteral("CategoriesView-real"));
 }
 
 QTEST_MAIN(CategoriesViewTest)

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QList>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -142,6 +144,48 @@ public:
 private:
     QTemporaryDir m_folder;
     DatabaseWatch m_watch;
+};
+
+// The real database at $HARUNAMI_DATABASE, preloaded as at start-up, installed as the process's database for
+// the lifetime of this object; Available() is false when it has not been built.
+class RealDatabase
+{
+public:
+    RealDatabase()
+    {
+        const QString file = qEnvironmentVariable("HARUNAMI_DATABASE");
+        if (file.isEmpty() || !QFileInfo::exists(file)) {
+            return;
+        }
+        Harunami::ReleaseServices();
+        Harunami::SetServiceFactories([file] { return std::make_unique<Database>(file.toStdString()); }, {});
+        Harunami::GetDatabase().Preload(nullptr);
+        m_available = true;
+    }
+    ~RealDatabase()
+    {
+        Harunami::ReleaseServices();
+        Harunami::SetServiceFactories({}, {});
+    }
+    RealDatabase(const RealDatabase&) = delete;
+    RealDatabase& operator=(const RealDatabase&) = delete;
+
+    bool Available() const { return m_available; }
+    IDatabase& Get() const { return Harunami::GetDatabase(); }
+
+    // The id of the category with this name.
+    std::optional<std::uint16_t> CategoryNamed(const std::string& name) const
+    {
+        for (std::uint16_t id = 0; id < Get().CategoryCount(); ++id) {
+            if (Get().LoadCategory(id)->GetName() == name) {
+                return id;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool m_available = false;
 };
 
 // What a view reported.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <algorithm>
 #include <optional>
 
@@ -121,6 +122,7 @@ private slots:
     void CommandsReportToTheMainFrame();
     void InfoShowsTheSelectedCharacter_data();
     void InfoShowsTheSelectedCharacter();
+    void RealCategoryShowsItsCharacters();
     void HiddenViewLetsGoOfTheLentProgress();
     void FillingRunsUnderTheWaitCursor();
     void DamagedCharacterStopsFillingAndGoesBack();
@@ -427,6 +429,44 @@ void CategoryViewTest::InfoShowsTheSelectedCharacter()
     QCOMPARE(shown, (QStringList{"ON " + n, "kun " + n, "meaning " + n}));
     QCOMPARE(f.host.focusWidget(), &grid);
     QVERIFY(f.host.notes.empty());
+}
+
+void CategoryViewTest::RealCategoryShowsItsCharacters()
+{
+    const RealDatabase real;
+    if (!real.Available()) {
+        QSKIP("the real database has not been built");
+    }
+    const std::optional<std::uint16_t> grade1 = real.CategoryNamed("Grade 1");
+    QVERIFY(grade1.has_value());
+    const std::unique_ptr<Category> category = real.Get().LoadCategory(*grade1);
+    CategoryProgress progress;
+    progress.SetCategoryId(*grade1);
+    for (std::uint16_t i = 0; i < 12; ++i) {
+        progress.AddLearned(category->GetCharacterId(i));
+    }
+    for (std::uint16_t i = 12; i < 16; ++i) {
+        progress.AddUntested(category->GetCharacterId(i));
+    }
+    Host host;
+    auto* view = new CategoryView(&host);
+    host.resize(view->size());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    view->SetCategory(progress);
+
+    QCOMPARE(view->Controls().ControlAs<QLabel>(CategoryView::CategoryNameId)->text(),
+             QStringLiteral("Grade 1"));
+    QCOMPARE(view->LearnedList().ItemCount() + view->UntestedStrip().ItemCount(),
+             int(category->GetCharacterCount()));
+    QCOMPARE(Values(view->LearnedList(), CategoryView::LearnedGroup).size(), 12);
+    QCOMPARE(view->PickLessonCharacters(5).size(), std::size_t{5});
+    ClickValue(view->LearnedList(), category->GetCharacterId(3));
+    auto& forget = *view->Controls().ControlAs<QPushButton>(CategoryView::ForgetId);
+    QTRY_VERIFY(forget.isEnabled());
+    // Eighty characters do not fit: the list scrolls.
+    QTRY_VERIFY(view->LearnedList().verticalScrollBar()->isVisible());
+    HarunamiTest::SaveWidgetPicture(host, QStringLiteral("CategoryView-real-grade-1"));
 }
 
 void CategoryViewTest::HiddenViewLetsGoOfTheLentProgress()

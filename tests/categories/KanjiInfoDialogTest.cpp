@@ -6,7 +6,6 @@
 #include "categories/CategoryFixture.h"
 #include "support/WidgetPictures.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -216,19 +215,10 @@ void KanjiInfoDialogTest::ClickReplaysAndClosingStops()
 
 void KanjiInfoDialogTest::RealCharacterShowsKana()
 {
-    const QString file = qEnvironmentVariable("HARUNAMI_DATABASE");
-    if (file.isEmpty() || !QFileInfo::exists(file)) {
+    const RealDatabase real;
+    if (!real.Available()) {
         QSKIP("the real database has not been built");
     }
-    SetServiceFactories([file] { return std::make_unique<Database>(file.toStdString()); }, {});
-    struct Restore
-    {
-        ~Restore()
-        {
-            ReleaseServices();
-            SetServiceFactories({}, {});
-        }
-    } restore;
     IDatabase& database = GetDatabase();
     std::optional<std::uint16_t> water;
     for (std::uint16_t id = 0; id < database.CharacterCount() && !water; ++id) {
