@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Harunami {
 
@@ -28,6 +29,8 @@ constexpr int kWidthDlu = 197;
 constexpr int kHeightDlu = 264;
 constexpr std::uint32_t kSamplesPerStroke = 128;
 constexpr int kAnimationTickMilliseconds = 10;
+// Between the bottom of the input canvas's placeholder and the buttons below it.
+constexpr int kGapAboveButtonsDlu = 4;
 const char* const kUnableToLoadElement = "Unable to load element";
 const char* const kUnableToLoadCharacter = "Unable to load character";
 
@@ -114,6 +117,14 @@ LessonView::LessonView(QWidget* parent) : DialogPanel(parent, kWidthDlu, kHeight
 
     QWidget* inputPlace = controls.Control(InputCanvasId);
     QRect inputRect = Squared(inputPlace->geometry());
+    // A font wider than the platform's makes the width the longer side, and the square would run under the
+    // buttons below it; it stops where the template's gap above them begins.
+    const int buttonsTop = controls.Control(ClearId)->geometry().top();
+    const int room =
+        buttonsTop - DialogYToPixels(kGapAboveButtonsDlu, BaseUnitsOf(fontMetrics())) - inputRect.top();
+    if (inputRect.height() > room) {
+        inputRect.setSize(QSize(room, room));
+    }
     inputRect.moveLeft((width() - inputRect.width()) / 2);
     inputPlace->setGeometry(inputRect);
     auto input = std::make_unique<InputCanvas>(InputCanvasId);
@@ -131,6 +142,11 @@ LessonView::LessonView(QWidget* parent) : DialogPanel(parent, kWidthDlu, kHeight
 
 LessonView::~LessonView() = default;
 
+template <typename Work> void LessonView::Guarded(Work&& work)
+{
+    CatchDataErrors(*this, std::forward<Work>(work));
+}
+
 void LessonView::Start(const std::vector<std::uint16_t>& characterIds)
 {
     m_pending = characterIds;
@@ -144,11 +160,6 @@ void LessonView::Start(const std::vector<std::uint16_t>& characterIds)
         LoadNextCharacter();
     });
     Controls().RequestUpdate();
-}
-
-template <typename Work> void LessonView::Guarded(Work&& work)
-{
-    CatchDataErrors(*this, std::forward<Work>(work));
 }
 
 void LessonView::LoadNextCharacter()
