@@ -40,12 +40,12 @@ QString DisplayText(const std::string& text);
 // A placeholder's rectangle made square with the longer of its sides, keeping its top-left corner.
 QRect SquaredRect(const QRect& rect);
 
-// The character record id; throws DatabaseLoadException when the database has none to give.
+// The character record with this id; throws DatabaseLoadException when the database gives none.
 std::unique_ptr<HarunamiCommon::Character> LoadQuestionCharacter(HarunamiCommon::IDatabase& database,
                                                                  std::uint16_t id);
 
-// The element id with at least the variant a question draws. A damaged record, including a composition that
-// names a missing variant, throws DatabaseLoadException.
+// The element with this id, with at least the variant a question draws. A damaged record, including a
+// composition that names a missing variant, throws DatabaseLoadException.
 std::unique_ptr<HarunamiCommon::Element> LoadQuestionElement(HarunamiCommon::IDatabase& database,
                                                              std::uint16_t id);
 

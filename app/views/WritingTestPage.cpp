@@ -3,6 +3,7 @@
 
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
+#include "app/shell/DialogUnits.h"
 #include "app/shell/Services.h"
 #include "app/shell/ViewNotify.h"
 #include "app/widgets/PenCursor.h"
@@ -16,6 +17,8 @@ constexpr int PageWidth = 197;
 constexpr int PageHeight = 243;
 constexpr int AnimationTick = 10;
 constexpr std::uint32_t SamplesPerStroke = 128;
+// Kept free between the input canvas and the bottom of the page, where the view's buttons begin.
+constexpr int GapAtBottom = 4;
 
 constexpr ControlEntry PageControls[] = {
     {WritingTestPage::DisplayCanvasId,
@@ -62,6 +65,12 @@ WritingTestPage::WritingTestPage(QWidget* parent) : DialogPanel(parent, PageWidt
 
     QWidget& inputPlace = *controls.Control(InputCanvasId);
     QRect inputRect = SquaredRect(inputPlace.geometry());
+    // A font wider than tall makes the width the longer side, and the square could run past the page onto
+    // the view's buttons below it; it stops a small gap short of the page's bottom.
+    const int room = height() - DialogYToPixels(GapAtBottom, BaseUnitsOf(fontMetrics())) - inputRect.top();
+    if (inputRect.height() > room) {
+        inputRect.setSize(QSize(room, room));
+    }
     inputRect.moveLeft((width() - inputRect.width()) / 2);
     inputPlace.setGeometry(inputRect);
     auto input = std::make_unique<InputCanvas>(InputCanvasId);

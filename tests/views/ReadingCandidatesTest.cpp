@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -186,9 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
 // bound on fruitless draws.
 TEST(ReadingCandidatesTest, EveryRealCharacterGetsFullGroups)
 {
-    const char* path = std::getenv("HARUNAMI_DATABASE");
-    if (path == nullptr || *path == '\0') {
-        GTEST_SKIP() << "HARUNAMI_DATABASE is not set";
+    const char* variable = std::getenv("HARUNAMI_DATABASE");
+    const std::string path = variable != nullptr && *variable != '\0' ? variable : HARUNAMI_DATABASE_FILE;
+    if (!std::ifstream(path).good()) {
+        GTEST_SKIP() << "no database at " << path;
     }
     Database database(path);
     database.Preload(nullptr);

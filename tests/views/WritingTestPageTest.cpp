@@ -77,6 +77,7 @@ private slots:
         QCOMPARE(display.width(), display.height());
         QCOMPARE(input.width(), input.height());
         QCOMPARE(input.x(), (t.page->width() - input.width()) / 2);
+        QVERIFY(input.geometry().bottom() < t.page->height());
         QVERIFY(display.geometry().bottom() < input.y());
         QCOMPARE(display.cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(input.cursor().shape(), Qt::BitmapCursor);
