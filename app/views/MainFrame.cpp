@@ -8,7 +8,10 @@
 #include "app/shell/HelpSystem.h"
 #include "app/shell/Services.h"
 #include "app/shell/WindowPlacement.h"
+#include "app/views/CategoriesView.h"
+#include "app/views/CategoryView.h"
 #include "app/views/LessonView.h"
+#include "app/views/TestView.h"
 #include "app/widgets/ProgramImages.h"
 #include "app/widgets/SplashWindow.h"
 #include "common/ConfigStore.h"
@@ -130,15 +133,71 @@ void MainFrame::CreateMenuBar()
 
 void MainFrame::CreateViews()
 {
+    m_categoriesView = std::make_unique<CategoriesView>(this);
     m_lessonView = std::make_unique<LessonView>(this);
-    for (QWidget* view : {static_cast<QWidget*>(m_lessonView.get())}) {
+    m_testView = std::make_unique<TestView>(this);
+    m_categoryView = std::make_unique<CategoryView>(this);
+    for (QWidget* view : std::initializer_list<QWidget*>{m_categoriesView.get(), m_lessonView.get(),
+                                                         m_testView.get(), m_categoryView.get()}) {
         view->hide();
         view->move(0, BarHeight());
     }
     MapNotifications();
 }
 
-void MainFrame::MapNotifications() {}
+void MainFrame::MapNotifications()
+{
+    ViewNotifyMap& map = m_notifications;
+    map.On(*m_categoriesView, VN_OPEN_CATEGORY, [this](std::uint16_t) {
+        if (!m_userProgress) {
+            return;
+        }
+        // The user never opened the category: GetCategory makes its empty entry.
+        m_currentCategory = &m_userProgress->GetCategory(m_categoriesView->GetSelectedCategory());
+        m_categoryView->SetCategory(*m_currentCategory);
+        ShowView(*m_categoryView);
+    });
+    map.On(*m_categoryView, VN_START_LESSON, [this](std::uint16_t) {
+        m_lessonView->Start(m_categoryView->PickLessonCharacters(LessonSize));
+        ShowView(*m_lessonView);
+    });
+    map.On(*m_categoryView, VN_LEARN_ONE, [this](std::uint16_t characterId) {
+        m_lessonView->Start({characterId});
+        ShowView(*m_lessonView);
+    });
+    map.On(*m_categoryView, VN_START_TEST, [this](std::uint16_t) {
+        if (m_currentCategory == nullptr) {
+            return;
+        }
+        std::vector<std::uint16_t> ids;
+        const std::uint16_t count = std::min(TestSize, m_currentCategory->GetUntestedCount());
+        for (std::uint16_t i = 0; i < count; ++i) {
+            ids.push_back(m_currentCategory->GetUntested(i));
+        }
+        m_testView->Start(ids);
+        ShowView(*m_testView);
+    });
+    map.On(*m_categoryView, VN_BACK, [this](std::uint16_t) {
+        ShowView(*m_categoriesView);
+        m_categoriesView->RefreshSelectedCategory();
+    });
+    map.On(*m_lessonView, VN_LESSON_COMPLETE, [this](std::uint16_t) {
+        if (m_currentCategory != nullptr) {
+            // A character taught again goes into the untested list again: nothing checks for it.
+            for (const std::uint16_t id : m_lessonView->LearnedCharacters()) {
+                m_currentCategory->AddUntested(id);
+            }
+        }
+        ReturnToCategory();
+    });
+    map.On(*m_lessonView, VN_LESSON_ABORTED, [this](std::uint16_t) { ReturnToCategory(); });
+    for (const std::uint16_t code : {VN_TEST_FINISHED, VN_TEST_ABORTED}) {
+        map.On(*m_testView, code, [this](std::uint16_t) {
+            ApplyTest();
+            ReturnToCategory();
+        });
+    }
+}
 
 void MainFrame::OnViewNotify(const QWidget& sender, std::uint32_t parameter)
 {
@@ -149,6 +208,30 @@ void MainFrame::OnViewNotify(const QWidget& sender, std::uint32_t parameter)
 void MainFrame::OnUserDeleted(const QWidget&)
 {
     SetUserProgress(nullptr);
+}
+
+void MainFrame::ReturnToCategory()
+{
+    if (m_currentCategory == nullptr) {
+        ShowView(*m_categoriesView);
+        return;
+    }
+    m_categoryView->SetCategory(*m_currentCategory);
+    ShowView(*m_categoryView);
+}
+
+void MainFrame::ApplyTest()
+{
+    if (m_currentCategory != nullptr) {
+        for (const std::uint16_t id : m_testView->PassedCharacters()) {
+            m_currentCategory->MarkLearned(id);
+        }
+        // A failed character is one to be learned again.
+        for (const std::uint16_t id : m_testView->FailedCharacters()) {
+            m_currentCategory->RemoveUntested(id);
+        }
+    }
+    m_testView->Start({});
 }
 
 int MainFrame::BarHeight() const
@@ -214,13 +297,14 @@ void MainFrame::SetUserProgress(std::unique_ptr<UserProgress> progress)
 void MainFrame::TakeUserProgress(std::unique_ptr<UserProgress> progress)
 {
     m_currentCategory = nullptr;
-    m_previousProgress = std::move(m_userProgress);
     m_userProgress = std::move(progress);
     if (!m_userProgress) {
         hide();
         return;
     }
+    m_categoriesView->SetUser(m_userProgress.get());
     show();
+    ShowView(*m_categoriesView);
 }
 
 void MainFrame::RunCommand(int id)
@@ -252,6 +336,10 @@ void MainFrame::RunUserManager()
         UserManagerDialog dialog(this);
         std::unique_ptr<UserProgress> progress;
         if (dialog.Run() == UserManagerDialog::OpenResult) {
+            // An interrupted test keeps what was decided, as on closing.
+            if (m_userProgress && m_currentView == m_testView.get()) {
+                ApplyTest();
+            }
             // The outgoing learner is saved before the chosen one is read: opening makes the chosen one
             // current, and reopening the same learner must read what was just done.
             SaveOpenUserIfCurrent();
@@ -275,6 +363,9 @@ void MainFrame::closeEvent(QCloseEvent* event)
     // An interrupted test keeps what was decided; a lesson in progress is not recorded.
     const bool saved = CatchDataErrors(*this, [this] {
         if (m_userProgress) {
+            if (m_currentView == m_testView.get()) {
+                ApplyTest();
+            }
             m_store->SaveProgress(*m_userProgress);
         }
     });

@@ -17,8 +17,11 @@ class QMenuBar;
 
 namespace Harunami {
 
+class CategoriesView;
+class CategoryView;
 class ContextHelpFilter;
 class LessonView;
+class TestView;
 
 // The program's only top-level window: the menu bar, the four views of which it shows one, and the open
 // learner's progress. The views report here what happened and the frame records it and shows the next view;
@@ -75,8 +78,11 @@ public:
 
     // The view shown now, or null.
     QWidget* CurrentView() const { return m_currentView; }
-    // The views.
+    // The four views.
+    CategoriesView& Categories() const { return *m_categoriesView; }
     LessonView& Lesson() const { return *m_lessonView; }
+    TestView& Test() const { return *m_testView; }
+    CategoryView& Category() const { return *m_categoryView; }
     // The open learner's progress, or null.
     HarunamiCommon::UserProgress* OpenProgress() const { return m_userProgress.get(); }
     // The progress of the category being worked on, or null.
@@ -104,17 +110,21 @@ private:
     // Takes progress without saving anything first.
     void TakeUserProgress(std::unique_ptr<HarunamiCommon::UserProgress> progress);
     void RunUserManager();
+    // Moves passed characters to the learned list and failed ones out of the untested list; resets the test.
+    void ApplyTest();
+    // Shows the category view again for the current category.
+    void ReturnToCategory();
     int BarHeight() const;
     void FocusCurrentView();
 
     QMenuBar* m_menuBar = nullptr; // child of this window
     QPointer<QWidget> m_currentView;
+    std::unique_ptr<CategoriesView> m_categoriesView;
     std::unique_ptr<LessonView> m_lessonView;
+    std::unique_ptr<TestView> m_testView;
+    std::unique_ptr<CategoryView> m_categoryView;
     HarunamiCommon::IConfigStore* m_store = nullptr;
     std::unique_ptr<HarunamiCommon::UserProgress> m_userProgress;
-    // The learner opened before the current one: a hidden view may still read the category it was lent
-    // until it is given the new learner's, so the old progress lives until the next change of learner.
-    std::unique_ptr<HarunamiCommon::UserProgress> m_previousProgress;
     HarunamiCommon::CategoryProgress* m_currentCategory = nullptr;
     ViewNotifyMap m_notifications;
     std::unique_ptr<ContextHelpFilter> m_contextHelp;
