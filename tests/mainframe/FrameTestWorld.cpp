@@ -43,6 +43,37 @@ Element CharacterElement(int index)
     return element;
 }
 
+// The real database, whose category reads can be made to fail as a damaged file makes them.
+class SwitchableDatabase final : public IDatabase
+{
+public:
+    SwitchableDatabase(std::unique_ptr<Database> database, std::shared_ptr<TestWorld::State> state)
+        : m_database(std::move(database)), m_state(std::move(state))
+    {}
+    bool ElementExists(std::uint16_t id) override { return m_database->ElementExists(id); }
+    std::unique_ptr<Element> LoadElement(std::uint16_t id) override { return m_database->LoadElement(id); }
+    bool CharacterExists(std::uint16_t id) override { return m_database->CharacterExists(id); }
+    std::unique_ptr<Character> LoadCharacter(std::uint16_t id) override
+    {
+        return m_database->LoadCharacter(id);
+    }
+    std::unique_ptr<Category> LoadCategory(std::uint16_t id) override
+    {
+        if (m_state->failCategoryLoads) {
+            throw DatabaseLoadException("Unable to load category");
+        }
+        return m_database->LoadCategory(id);
+    }
+    std::uint16_t CharacterCount() const override { return m_database->CharacterCount(); }
+    std::uint16_t ElementCount() const override { return m_database->ElementCount(); }
+    std::uint16_t CategoryCount() const override { return m_database->CategoryCount(); }
+    void Preload(IProgress* progress) override { m_database->Preload(progress); }
+
+private:
+    std::unique_ptr<Database> m_database;
+    std::shared_ptr<TestWorld::State> m_state;
+};
+
 // The real store, whose saves can be made to fail as a full disk makes them.
 class SwitchableStore final : public IConfigStore
 {
@@ -135,8 +166,9 @@ TestWorld::TestWorld(const std::vector<std::string>& users, const std::string& c
     Harunami::ReleaseServices();
     Harunami::SetServiceFactories(
         [folder, state = m_state] {
+            auto database = std::make_unique<Database>(folder + "/database");
             ++state->databasesOpened;
-            return std::make_unique<Database>(folder + "/database");
+            return std::make_unique<SwitchableDatabase>(std::move(database), state);
         },
         [folder, state = m_state] {
             auto store = std::make_unique<ConfigStore>(

@@ -46,6 +46,8 @@ public:
         int progressSaves = 0;
         // Every write of config.xml throws ConfigException "Unable to save config".
         bool failSaves = false;
+        // Every category read throws DatabaseLoadException "Unable to load category".
+        bool failCategoryLoads = false;
     };
     State& Services() { return *m_state; }
 
