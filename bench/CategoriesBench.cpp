@@ -33,7 +33,7 @@ QApplication& Application()
 std::string DatabaseFile()
 {
     const char* file = std::getenv("HARUNAMI_DATABASE");
-    return file != nullptr && *file != '\0' ? std::string(file) : std::string("build/database");
+    return file != nullptr && *file != '\0' ? std::string(file) : std::string(HARUNAMI_DATABASE_FILE);
 }
 
 // The database opened and preloaded as the main frame does at start-up; null when it cannot be opened.
