@@ -37,8 +37,6 @@ MainFrame::MainFrame()
 {
     setObjectName(QStringLiteral("Harunami Mainframe Class"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
     setWindowIcon(QIcon(QStringLiteral(":/harunami/icon.png")));
 }
 
