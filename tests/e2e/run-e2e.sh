@@ -39,5 +39,7 @@ export XDG_CONFIG_HOME=$out/config
 export XDG_RUNTIME_DIR=$out/runtime
 # A crash answers itself (no dump) instead of waiting for a click that never comes.
 export HARUNAMI_CRASH_ANSWER=no
+# Under the sanitizers, D-Bus (loaded by Qt's X11 platform) keeps memory until the process ends.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt"
 
 "$driver" "$out/stage/bin/harunami" "$out/stage/share/harunami/database" "$out"
