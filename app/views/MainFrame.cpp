@@ -36,6 +36,7 @@ MainFrame::MainFrame()
                            Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint)
 {
     setObjectName(QStringLiteral("Harunami Mainframe Class"));
+    // The program ends when the frame's close went through (PostQuit), not when its last window closes.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowIcon(QIcon(QStringLiteral(":/harunami/icon.png")));
 }

@@ -446,6 +446,56 @@ private slots:
         QVERIFY(Contains(world.ReadConfig(), "currentUser=\"Anna\""));
     }
 
+    void UserManagerLeftWithoutOpeningKeepsTheOpenLearner_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Close") << int(UserManagerDialog::CloseId);
+        QTest::newRow("cancel") << int(CommandCancel);
+    }
+    void UserManagerLeftWithoutOpeningKeepsTheOpenLearner()
+    {
+        QFETCH(int, button);
+        TestWorld world({"Anna", "Bert"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        const HarunamiCommon::UserProgress* before = frame->OpenProgress();
+        const int saves = world.Services().progressSaves;
+        ModalScript script;
+        script.Then([&](QDialog& d) {
+            SelectUser(d, QStringLiteral("Bert"));
+            if (button == CommandCancel) {
+                d.reject();
+            } else {
+                ClickDialogButton(d, button);
+            }
+        });
+        MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+        QCOMPARE(frame->OpenProgress(), before);
+        QVERIFY(frame->isVisible());
+        QCOMPARE(world.Services().progressSaves, saves);
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
+    void AboutShowsTheAboutBoxOverTheWindow()
+    {
+        TestWorld world({"Anna"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        ModalScript script;
+        QString title;
+        script.Then([&](QDialog& d) {
+            title = d.windowTitle();
+            d.reject();
+        });
+        QTimer::singleShot(0, frame.get(), [&] {
+            frame->activateWindow();
+            MenuAction(*frame, MainFrame::AboutCommand)->trigger();
+            frame->close();
+        });
+        QCOMPARE(QApplication::exec(), NormalExitCode);
+        QCOMPARE(title, QStringLiteral("About Harunami"));
+    }
+
     void MenuHasItsCommandsAndImages()
     {
         TestWorld world({"Anna"}, "Anna");
