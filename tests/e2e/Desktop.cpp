@@ -102,7 +102,7 @@ void Desktop::Drag(const std::vector<QPoint>& path) const
                           QStringLiteral("mousedown"),
                           QStringLiteral("1")};
     for (const QPoint& point : path) {
-        arguments << QStringLiteral("sleep") << QStringLiteral("0.02") << QStringLiteral("mousemove")
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
                   << QString::number(point.x()) << QString::number(point.y());
     }
     arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")

@@ -123,7 +123,7 @@ std::vector<QPoint> StrokePath(const ElementVariant& variant, std::uint16_t inde
                                 static_cast<float>(client.height()) / variant.GetHeight());
     const float length = HarunamiCommon::PolylineLength(path);
     if (length > 6.0f) {
-        path = HarunamiCommon::ResamplePolyline(path, static_cast<std::uint32_t>(length / 3.0f) + 2u);
+        path = HarunamiCommon::ResamplePolyline(path, static_cast<std::uint32_t>(length / 4.0f) + 2u);
     }
     std::vector<QPoint> points;
     for (const HarunamiCommon::PointF& p : path) {
@@ -348,7 +348,7 @@ private:
                 m_desktop.Click(InView(MarkIn(*lesson.Controls().Control(box), lesson)));
             }
             Write(taught[i], *lesson.Controls().ControlAs<InputCanvas>(LessonView::InputCanvasId), lesson);
-            Pause(300ms);
+            SettledView();
             if (i == 0) {
                 m_desktop.Save(QStringLiteral("lesson-traced"));
             }
@@ -364,6 +364,21 @@ private:
         return m_desktop.Screenshot().copy(QRect(InView(QPoint(0, 0)), m_copies.test->size()));
     }
 
+    // The view once the program has caught up: two looks a moment apart that show the same.
+    QImage SettledView() const
+    {
+        QImage last = ViewOnScreen();
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            Pause(150ms);
+            QImage now = ViewOnScreen();
+            if (now == last) {
+                return now;
+            }
+            last = std::move(now);
+        }
+        return last;
+    }
+
     enum class Screen
     {
         Category,
@@ -374,7 +389,7 @@ private:
     // What the main window shows now and, for a question, whose it is.
     std::pair<Screen, std::uint16_t> Recognise(const std::vector<std::uint16_t>& candidates)
     {
-        const QImage shown = ViewOnScreen();
+        const QImage shown = SettledView();
         double best = Difference(shown, m_copies.category->grab().toImage());
         std::pair<Screen, std::uint16_t> found{Screen::Category, 0};
         for (const std::uint16_t id : candidates) {
@@ -393,6 +408,7 @@ private:
     void PickReading(const std::array<int, CandidatesPerGroup>& ids, const QString& text)
     {
         ReadingTestPage& page = m_copies.test->ReadingPage();
+        SettledView();
         const QImage screen = m_desktop.Screenshot();
         double best = std::numeric_limits<double>::max();
         int chosen = ids.front();
@@ -429,6 +445,7 @@ private:
                     m_desktop.Save(QStringLiteral("test-writing"));
                 }
                 Write(id, test.WritingPage().Input(), test);
+                SettledView();
             } else {
                 Say(QStringLiteral("test: readings of %1").arg(id));
                 if (std::exchange(firstReading, false)) {
