@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace HarunamiFuzz {
@@ -109,7 +111,15 @@ void RunConfigImage(std::span<const std::uint8_t> image)
     const auto unique = [&names](const std::string& name) {
         return std::count(names.begin(), names.end(), name) == 1;
     };
-    std::map<std::string, SavedUser> saved;
+    // What the file must give back: the store's users and current user as of its last save, and the
+    // progress saved for each user followed; the input as it was when nothing was saved.
+    std::optional<std::pair<std::vector<std::string>, std::string>> lastSaved;
+    const auto saved = [&](bool wrote) {
+        if (wrote) {
+            lastSaved.emplace(UserNames(*store), store->GetCurrentUser());
+        }
+    };
+    std::map<std::string, SavedUser> progressSaved;
     for (const std::string& name : names) {
         const std::unique_ptr<UserProgress> progress = store->OpenUser(name);
         if (name.empty()) {
@@ -119,25 +129,33 @@ void RunConfigImage(std::span<const std::uint8_t> image)
         Expect(progress != nullptr, "a listed user could not be opened");
         Expect(UserNamesEqualIgnoringCase(store->GetCurrentUser(), name), "an opened user is not current");
         ChangeProgress(*progress);
-        if (saved.size() < kMaxSaves && unique(name)) {
-            Expect(store->SaveProgress(*progress), "a save went nowhere");
-            saved[name] = Snapshot(*progress);
+        if (progressSaved.size() < kMaxSaves && unique(name)) {
+            const bool wrote = store->SaveProgress(*progress);
+            Expect(wrote, "a save went nowhere");
+            saved(wrote);
+            progressSaved[name] = Snapshot(*progress);
         }
     }
-    store->AddUser(kAddedUser);
+    saved(store->AddUser(kAddedUser));
     const auto deleted = std::find_if(names.begin(), names.end(), unique);
     if (deleted != names.end()) {
-        Expect(store->DeleteUser(*deleted), "a listed user could not be deleted");
-        saved.erase(*deleted);
+        const bool wrote = store->DeleteUser(*deleted);
+        Expect(wrote, "a listed user could not be deleted");
+        saved(wrote);
+        progressSaved.erase(*deleted);
     }
 
-    const std::vector<std::string> expectedNames = UserNames(*store);
-    const std::string expectedCurrent = store->GetCurrentUser();
     store.reset();
+    if (!lastSaved) {
+        const std::vector<std::uint8_t> after = ReadWholeFile(file);
+        Expect(std::equal(after.begin(), after.end(), image.begin(), image.end()),
+               "the file changed without a save");
+        return;
+    }
     ConfigStore again(file, *scratch.database);
-    Expect(UserNames(again) == expectedNames, "the saved file lists other users");
-    Expect(again.GetCurrentUser() == expectedCurrent, "the saved file has another current user");
-    for (const auto& [name, progress] : saved) {
+    Expect(UserNames(again) == lastSaved->first, "the saved file lists other users");
+    Expect(again.GetCurrentUser() == lastSaved->second, "the saved file has another current user");
+    for (const auto& [name, progress] : progressSaved) {
         const std::unique_ptr<UserProgress> reloaded = again.OpenUser(name);
         Expect(reloaded != nullptr, "a saved user is gone");
         Expect(Snapshot(*reloaded) == progress, "a saved user's progress came back changed");

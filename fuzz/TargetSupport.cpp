@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -63,6 +64,12 @@ ScratchFolder::~ScratchFolder()
 {
     std::error_code error;
     std::filesystem::remove_all(m_path, error);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void WriteWholeFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)

@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace HarunamiFuzz {
 
@@ -54,6 +55,9 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The whole contents of a file; empty when it cannot be read.
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& file);
 
 // Writes the bytes as the whole file; throws std::runtime_error when that fails.
 void WriteWholeFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
