@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build database test test-plain test-asan test-fuzz fuzz fuzz-build bench clean
+.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz fuzz fuzz-build bench clean
 
 all: build
 
@@ -23,6 +23,19 @@ build: configure
 
 # The character database from KanjiVG and KANJIDIC2 is built with the program, at $(BUILD)/database.
 database: build
+
+# Installs the program into $(STAGE) and starts it there; like an installed copy it runs in the learner's
+# data folder ($$XDG_DATA_HOME/Harunami, usually ~/.local/share/Harunami), which gets the database and, only
+# when it has none, the initial config.xml.
+STAGE ?= $(BUILD)/stage
+run: build
+	cmake --install $(BUILD) --prefix $(abspath $(STAGE)) >/dev/null
+	$(STAGE)/bin/harunami
+
+# Installs the program, its data, desktop entry, icon and AppStream metadata under PREFIX (/usr/local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test-plain: database
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -15,6 +15,10 @@ packages=(
     libpugixml-dev zlib1g-dev kanjidic-xml
     # desktop program, and a Japanese font so readings show as kana
     qt6-base-dev fonts-ipafont-gothic
+    # the end-to-end test: a real X server and the real mouse
+    xvfb xdotool
+    # checks of the installed desktop entry and AppStream metadata
+    desktop-file-utils appstream
 )
 
 missing=()

@@ -110,7 +110,8 @@ void CanvasWindow::paintEvent(QPaintEvent* event)
 
 QColor CanvasWindow::Background() const
 {
-    return palette().color(QPalette::Base);
+    // The window colour, also while the canvas is disabled: a canvas cleared then must not stay grey.
+    return palette().color(QPalette::Active, QPalette::Base);
 }
 
 } // namespace Harunami

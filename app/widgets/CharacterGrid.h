@@ -63,6 +63,8 @@ public:
     QMenu* GroupMenu(std::uint32_t index) const { return m_model.GroupMenu(index); }
     // Text shown centred while there are no items; repaints.
     void SetEmptyText(const QString& text);
+    // The text shown while there are no items.
+    const QString& EmptyText() const { return m_emptyText; }
     // Stops laying out and repainting on item changes until EndUpdate.
     void BeginUpdate();
     // Lays out and repaints once after a BeginUpdate.

@@ -37,7 +37,7 @@ inline QColor Shown(Harunami::CanvasWindow& canvas, int x, int y)
 // The colour the canvases clear to.
 inline QColor Background(const Harunami::CanvasWindow& canvas)
 {
-    return canvas.palette().color(QPalette::Base);
+    return canvas.palette().color(QPalette::Active, QPalette::Base);
 }
 
 // Presses the left button at the first client point, drags through the others and releases at the last.

@@ -85,6 +85,7 @@ private slots:
     void ReleaseWithoutPressOrOtherButtonsIsIgnored();
     void ClearStrokesWipesTheCanvasButKeepsTheCurrentStroke();
     void ClearWipesTheBackBufferButNotTheStrokes();
+    void ClearWhileDisabledKeepsTheWindowColour();
     void ManyKeptStrokesStillSynchronise();
     void BackBufferIsScreenSizedAndNeverReallocated();
     void AreaBeyondTheBackBufferShowsTheBackground();
@@ -318,6 +319,21 @@ void InputCanvasTest::ClearWipesTheBackBufferButNotTheStrokes()
     QCOMPARE(canvas.BackBuffer().pixelColor(80, 30), Background(canvas));
     QCOMPARE(canvas.StrokeCount(), 1u);
     QCOMPARE(Shown(canvas, 80, 30), Background(canvas));
+}
+
+void InputCanvasTest::ClearWhileDisabledKeepsTheWindowColour()
+{
+    FakeView view;
+    InputCanvas& canvas = *view.canvas;
+    DrawHorizontal(canvas, 30);
+    canvas.setEnabled(false);
+
+    canvas.ClearStrokes();
+    canvas.setEnabled(true);
+
+    QCOMPARE(canvas.BackBuffer().pixelColor(80, 30), canvas.palette().color(QPalette::Active, QPalette::Base));
+    QVERIFY(canvas.palette().color(QPalette::Disabled, QPalette::Base) !=
+            canvas.palette().color(QPalette::Active, QPalette::Base));
 }
 
 void InputCanvasTest::ManyKeptStrokesStillSynchronise()

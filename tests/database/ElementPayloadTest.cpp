@@ -3,6 +3,7 @@
 
 #include "common/DatabaseWriter.h"
 #include "common/Exceptions.h"
+#include "support/GeometryBuilders.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -12,21 +13,16 @@
 
 using namespace HarunamiCommon;
 
+using HarunamiTest::Bezier;
+using HarunamiTest::Line;
+using HarunamiTest::MakeStroke;
+using HarunamiTest::Move;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 const ElementPlacement kUnused{0, 1, 0, 0, 0, 0};
-
-Stroke MakeStroke(PointF start, std::vector<StrokeSegment> segments)
-{
-    Stroke stroke;
-    stroke.SetStart(start);
-    for (const StrokeSegment& segment : segments) {
-        stroke.AddSegment(segment);
-    }
-    return stroke;
-}
 
 ElementVariant MakeVariant(std::uint16_t width, std::uint16_t height, std::vector<Stroke> strokes)
 {
@@ -36,11 +32,6 @@ ElementVariant MakeVariant(std::uint16_t width, std::uint16_t height, std::vecto
         variant.AddStroke(std::move(stroke));
     }
     return variant;
-}
-
-StrokeSegment Line(float x, float y)
-{
-    return {SegmentKind::Line, {x, y}, {}, {}};
 }
 
 // An element with two drawn variants: a line and a Bezier, then a line, a move and a line.

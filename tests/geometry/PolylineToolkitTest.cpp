@@ -1,33 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "common/PolylineToolkit.h"
 
+#include "support/GeometryBuilders.h"
+
 #include <gtest/gtest.h>
 
 using namespace HarunamiCommon;
 
-namespace {
-StrokeSegment Line(float x, float y)
-{
-    return {SegmentKind::Line, {x, y}, {}, {}};
-}
-StrokeSegment Move(float x, float y)
-{
-    return {SegmentKind::Move, {x, y}, {}, {}};
-}
-StrokeSegment Bezier(PointF a, PointF b, PointF c)
-{
-    return {SegmentKind::Bezier, a, b, c};
-}
-Stroke MakeStroke(PointF start, std::initializer_list<StrokeSegment> segments)
-{
-    Stroke stroke;
-    stroke.SetStart(start);
-    for (const auto& s : segments) {
-        stroke.AddSegment(s);
-    }
-    return stroke;
-}
-} // namespace
+using HarunamiTest::Bezier;
+using HarunamiTest::Line;
+using HarunamiTest::MakeStroke;
+using HarunamiTest::Move;
+
+namespace {} // namespace
 
 TEST(PolylineToolkitTest, FlattenTurnsLinesAndMovesIntoPoints)
 {

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Kept, FuzzRegressionTest, testing::ValuesIn(KeptInputs(
 TEST(FuzzSeedsTest, SeedsAreSoundAndRunClean)
 {
     std::vector<std::uint8_t> real;
-    if (const char* path = std::getenv("HARUNAMI_DATABASE"); path && fs::exists(path)) {
-        real = ReadFile(path);
+    if (fs::exists(HARUNAMI_DATABASE_FILE)) {
+        real = ReadFile(HARUNAMI_DATABASE_FILE);
     }
     for (const Seed& seed : DatabaseSeeds(real)) {
         SCOPED_TRACE(seed.name);

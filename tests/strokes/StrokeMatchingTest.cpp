@@ -2,6 +2,7 @@
 #include "common/StrokeMatching.h"
 
 #include "common/PolylineToolkit.h"
+#include "support/GeometryBuilders.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,30 +16,14 @@
 
 using namespace HarunamiCommon;
 
+using HarunamiTest::Bezier;
+using HarunamiTest::Line;
+using HarunamiTest::MakeStroke;
+using HarunamiTest::Move;
+
 namespace {
 constexpr std::uint32_t Samples = 128;
 
-StrokeSegment Line(float x, float y)
-{
-    return {SegmentKind::Line, {x, y}, {}, {}};
-}
-StrokeSegment Move(float x, float y)
-{
-    return {SegmentKind::Move, {x, y}, {}, {}};
-}
-StrokeSegment Bezier(PointF a, PointF b, PointF c)
-{
-    return {SegmentKind::Bezier, a, b, c};
-}
-Stroke MakeStroke(PointF start, std::initializer_list<StrokeSegment> segments)
-{
-    Stroke stroke;
-    stroke.SetStart(start);
-    for (const StrokeSegment& segment : segments) {
-        stroke.AddSegment(segment);
-    }
-    return stroke;
-}
 ElementVariant MakeVariant(std::uint16_t width, std::uint16_t height, const std::vector<Stroke>& strokes)
 {
     ElementVariant variant;

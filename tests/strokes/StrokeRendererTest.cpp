@@ -2,6 +2,7 @@
 #include "app/render/StrokeRenderer.h"
 
 #include "app/render/DrawingSurface.h"
+#include "support/GeometryBuilders.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -16,30 +17,14 @@ using HarunamiCommon::SegmentKind;
 using HarunamiCommon::Stroke;
 using HarunamiCommon::StrokeSegment;
 
+using HarunamiTest::Bezier;
+using HarunamiTest::Line;
+using HarunamiTest::MakeStroke;
+using HarunamiTest::Move;
+
 namespace {
 const QColor Background(12, 34, 56);
 
-StrokeSegment Line(float x, float y)
-{
-    return {SegmentKind::Line, {x, y}, {}, {}};
-}
-StrokeSegment Move(float x, float y)
-{
-    return {SegmentKind::Move, {x, y}, {}, {}};
-}
-StrokeSegment Bezier(PointF a, PointF b, PointF c)
-{
-    return {SegmentKind::Bezier, a, b, c};
-}
-Stroke MakeStroke(PointF start, std::initializer_list<StrokeSegment> segments)
-{
-    Stroke stroke;
-    stroke.SetStart(start);
-    for (const StrokeSegment& segment : segments) {
-        stroke.AddSegment(segment);
-    }
-    return stroke;
-}
 // A variant with a 100 x 100 box: drawn onto a 100 x 100 target, or smoothly into 25 x 25 (whose buffer is
 // 100 x 100), its coordinates are the pixel coordinates.
 ElementVariant MakeVariant(std::initializer_list<Stroke> strokes)

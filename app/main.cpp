@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The Harunami program: the crash handler first, then one running copy with the main window.
+#include "app/shell/Application.h"
+#include "app/shell/CrashDumpHandler.h"
+#include "app/shell/CrashReport.h"
+#include "app/shell/DataFolder.h"
+#include "app/shell/MessageBox.h"
+#include "app/views/MainFrame.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    // A copy started to report the crash of another does only that.
+    if (Harunami::IsCrashReportRequest(argc, argv)) {
+        return Harunami::RunCrashReport(argc, argv);
+    }
+    Harunami::CrashDumpHandler crashHandler;
+    Harunami::StartupOptions options;
+    options.crashHandler = &crashHandler;
+    options.createMainWindow = [](const QRect& firstRect) -> std::unique_ptr<QWidget> {
+        // Only the copy that runs prepares the data folder, so two starts never copy at once.
+        const auto failure =
+            Harunami::EnterLearnerDataFolder(QCoreApplication::applicationDirPath().toStdString());
+        if (failure) {
+            Harunami::ShowMessageBox(nullptr, QString::fromStdString(*failure), QStringLiteral("Harunami"),
+                                     Harunami::MessageIcon::Error, Harunami::MessageButtons::Ok);
+            return nullptr;
+        }
+        return Harunami::MainFrame::Create(firstRect);
+    };
+    return Harunami::RunApplication(argc, argv, options);
+}

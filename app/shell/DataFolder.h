@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Harunami {
+
+// What an installed program ships for its learners: the database and the initial config.xml.
+struct InstalledData
+{
+    std::filesystem::path database;
+    std::filesystem::path initialConfig;
+};
+
+// The shipped data of a program installed as <prefix>/bin/<program>: <prefix>/share/harunami/database and
+// config.xml. None when either is missing, as when the program runs from its build folder.
+std::optional<InstalledData> FindInstalledData(const std::filesystem::path& programFolder);
+
+// The learner's data folder, where the installed program runs: $XDG_DATA_HOME/Harunami, or
+// ~/.local/share/Harunami when XDG_DATA_HOME is unset or not absolute.
+std::filesystem::path LearnerDataFolder();
+
+// Makes folder ready to run in: creates it, points "database" at the shipped one (a link, or a copy where
+// links are refused), and copies the initial config.xml only when there is none, so progress is never
+// overwritten. Throws std::runtime_error with a message for the learner when the folder cannot be made ready.
+void PrepareDataFolder(const std::filesystem::path& folder, const InstalledData& data);
+
+// Where an installed program runs: prepares the learner's data folder and makes it the working folder. A
+// program that is not installed (run from its build folder) stays in the folder it was started in. Returns
+// the message for the learner when the folder cannot be used.
+std::optional<std::string> EnterLearnerDataFolder(const std::filesystem::path& programFolder);
+
+} // namespace Harunami

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "app/shell/ProgramSettings.h"
+
+#include <QSettings>
+
+namespace Harunami {
+
+std::unique_ptr<QSettings> OpenProgramSettings()
+{
+    // An organisation without an application name: one Harunami.conf in the user's configuration folder,
+    // the key Software\Harunami in the Windows registry.
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Harunami"));
+}
+
+namespace {
+
+QString Setting(const char* key, const char* fallback)
+{
+    const QString value = OpenProgramSettings()->value(QLatin1String(key)).toString().trimmed();
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+} // namespace
+
+QString WebSiteAddress()
+{
+    return Setting(SettingKeys::WebSite, DefaultWebSite);
+}
+
+QString SupportAddress()
+{
+    return Setting(SettingKeys::SupportAddress, DefaultSupportAddress);
+}
+
+} // namespace Harunami

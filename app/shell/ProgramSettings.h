@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+namespace Harunami {
+
+// The current user's settings of the program ($XDG_CONFIG_HOME/Harunami.conf; under Software\Harunami in the
+// Windows registry): the window position, the help folder and the maker's links.
+std::unique_ptr<QSettings> OpenProgramSettings();
+
+// Names of the values kept there.
+namespace SettingKeys {
+inline constexpr auto WindowPosition = "WindowPosition";
+inline constexpr auto HelpFolder = "Help/Folder";
+inline constexpr auto WebSite = "Links/WebSite";
+inline constexpr auto SupportAddress = "Links/SupportAddress";
+} // namespace SettingKeys
+
+// The maker's endpoints used until the settings name others.
+inline constexpr auto DefaultWebSite = "https://velmora.example/harunami/";
+inline constexpr auto DefaultSupportAddress = "support@velmora.example";
+
+// The maker's web site, from the settings or the default.
+QString WebSiteAddress();
+// The maker's support mail address, from the settings or the default.
+QString SupportAddress();
+
+} // namespace Harunami

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/shell/DialogPanel.h"
+#include "common/IDatabase.h"
+#include "common/UserProgress.h"
+
+#include <QIcon>
+#include <array>
+#include <cstdint>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Harunami {
+
+// Dialog 201: the open user's name and every category of the database with the user's progress in it.
+// Opening a row asks the main frame to open that category.
+class CategoriesView : public DialogPanel
+{
+public:
+    // Control ids of the view.
+    static constexpr int UserNameId = 1006;
+    static constexpr int ListId = 1005;
+    static constexpr int OpenId = 1033;
+    // Item data roles of a row: the category id and the index of its folder image.
+    static constexpr int CategoryIdRole = Qt::UserRole;
+    static constexpr int ImageRole = Qt::UserRole + 1;
+
+    // The view as a hidden-until-shown child of parent; takes the database (a failure is reported here).
+    explicit CategoriesView(QWidget* parent);
+    ~CategoriesView() override;
+
+    // Shows the user's name and one row per category; adds an empty entry to progress for every category
+    // never opened. A database failure while reading categories is left to the caller.
+    void SetUser(HarunamiCommon::UserProgress* progress);
+    // Recomputes the text and image of the selected row from the user's progress; nothing without one.
+    void RefreshSelectedCategory();
+    // The category id chosen by the last Open.
+    std::uint16_t GetSelectedCategory() const { return m_selectedCategory; }
+
+    void OnCommand(int id) override;
+    void OnNotification(int id, int code) override;
+    void UpdateControls() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    HarunamiCommon::IDatabase& Database();
+    QTreeWidget& List() const;
+    // Sets the text and image of a row for a category and the user's progress in it.
+    void ShowRow(QTreeWidgetItem& row, const HarunamiCommon::Category& category);
+    void Open();
+
+    HarunamiCommon::IDatabase* m_database = nullptr;
+    HarunamiCommon::UserProgress* m_progress = nullptr;
+    std::uint16_t m_selectedCategory = 0;
+    std::array<QIcon, 2> m_folders;
+};
+
+} // namespace Harunami

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/shell/DialogPanel.h"
+#include "app/shell/ViewNotify.h"
+#include "app/views/TestPage.h"
+#include "common/Character.h"
+#include "common/IDatabase.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Harunami {
+
+class ReadingTestPage;
+class WritingTestPage;
+
+// Where a page of one character, or the character as a whole, stands in a test.
+enum class TestState : std::uint32_t
+{
+    Open = 0,
+    Passed = 1,
+    Failed = 2,
+};
+
+// The score of one character on one page.
+struct TestEntry
+{
+    TestState state = TestState::Open;
+    std::uint16_t correct = 0;
+    std::uint16_t wrong = 0;
+
+    // Answers given on this page, right or wrong.
+    std::uint32_t Attempts() const { return std::uint32_t{correct} + wrong; }
+    // Counts a right answer: two more right than wrong answers pass the page.
+    void AddCorrect();
+    // Counts a wrong answer: the second one fails the page.
+    void AddWrong();
+
+    friend bool operator==(const TestEntry&, const TestEntry&) = default;
+};
+
+// The scores of one character, one entry per page in page order.
+struct TestRecord
+{
+    std::vector<TestEntry> entries;
+
+    // Answers given on every page together.
+    std::uint32_t Attempts() const;
+    // The first entry that is open or failed decides, in page order; passed when every entry is passed. So a
+    // character stays open while an earlier page is open, even when a later one has failed.
+    TestState Status() const;
+};
+
+// Tests a short list of characters, alternating the writing page and the reading page, until every page of
+// every character is passed or one has failed. Reports VN_TEST_FINISHED or VN_TEST_ABORTED to its parent.
+class TestView final : public DialogPanel, public IViewNotifyReceiver
+{
+public:
+    // Control ids.
+    static constexpr int AbortId = 1071;
+    static constexpr int NextId = 1026;
+    // Page indices, which are also the order of the entries of a record.
+    static constexpr std::size_t WritingPageIndex = 0;
+    static constexpr std::size_t ReadingPageIndex = 1;
+
+    // The view inside parent (the main frame) with its two pages, all hidden; takes the database, reporting
+    // a failure in a box.
+    explicit TestView(QWidget* parent);
+    ~TestView() override;
+
+    // Starts a test of characterIds in that order; an empty list leaves the view without a question.
+    void Start(const std::vector<std::uint16_t>& characterIds);
+
+    // The ids whose every page is passed, in test order.
+    std::vector<std::uint16_t> PassedCharacters() const;
+    // The ids with a failed page, in test order.
+    std::vector<std::uint16_t> FailedCharacters() const;
+
+    // The scores so far, parallel to the ids given to Start.
+    const std::vector<TestRecord>& Records() const { return m_records; }
+    // The character being asked, or null.
+    const HarunamiCommon::Character* CurrentCharacter() const { return m_currentCharacter.get(); }
+    // The pages.
+    WritingTestPage& WritingPage() { return *m_writingPage; }
+    ReadingTestPage& ReadingPage() { return *m_readingPage; }
+
+    void OnCommand(int id) override;
+    void UpdateControls() override;
+    void OnViewNotify(const QWidget& sender, std::uint32_t parameter) override;
+
+private:
+    void ChooseNextQuestion();
+    void LoadQuestion(std::size_t characterIndex, std::size_t pageIndex);
+    void PageResult(std::size_t pageIndex, bool right);
+    void Next();
+    bool AnyOpen() const;
+    std::vector<std::uint16_t> CharactersWith(TestState state) const;
+
+    HarunamiCommon::IDatabase* m_database = nullptr;
+    std::vector<std::uint16_t> m_characterIds;
+    std::unique_ptr<HarunamiCommon::Character> m_currentCharacter;
+    std::vector<std::unique_ptr<TestPage>> m_pages;
+    std::size_t m_currentCharacterIndex = 0;
+    std::size_t m_currentPageIndex = 0;
+    std::vector<TestRecord> m_records;
+    WritingTestPage* m_writingPage = nullptr;
+    ReadingTestPage* m_readingPage = nullptr;
+    ViewNotifyMap m_pageResults;
+};
+
+} // namespace Harunami

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: MIT
+#include "app/dialogs/AboutDialog.h"
+
+#include "app/shell/HelpSystem.h"
+#include "app/shell/ProgramSettings.h"
+#include "app/shell/Version.h"
+#include "support/WidgetPictures.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Harunami;
+
+namespace {
+
+// Catches what the program hands to the desktop's browser or mail program.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+QString LabelText(const AboutDialog& dialog, int id)
+{
+    const auto* label = dialog.Controls().ControlAs<QLabel>(id);
+    return label != nullptr ? label->text() : QString();
+}
+
+} // namespace
+
+class AboutDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void formatsTheVersion_data();
+    void formatsTheVersion();
+    void showsNameVersionLinksAndCredits();
+    void okAndCancelEndTheDialog_data();
+    void okAndCancelEndTheDialog();
+    void linksComeFromTheSettings();
+    void openWebSiteUsesTheConfiguredSite();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_userConfig;
+    UrlCatcher m_catcher;
+};
+
+void AboutDialogTest::initTestCase()
+{
+    m_userConfig = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_userConfig->isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userConfig->path());
+    // Links never reach a real browser from here.
+    for (const char* scheme : {"http", "https", "mailto", "file"}) {
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_catcher, "Open");
+    }
+}
+
+void AboutDialogTest::cleanupTestCase()
+{
+    for (const char* scheme : {"http", "https", "mailto", "file"}) {
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+}
+
+void AboutDialogTest::cleanup()
+{
+    OpenProgramSettings()->clear();
+    m_catcher.urls.clear();
+}
+
+void AboutDialogTest::formatsTheVersion_data()
+{
+    QTest::addColumn<QVersionNumber>("version");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("2.0.5.0 drops the fourth part") << QVersionNumber({2, 0, 5, 0}) << "v2.0.5";
+    QTest::newRow("two-digit parts") << QVersionNumber(10, 20, 30) << "v10.20.30";
+    QTest::newRow("missing parts are 0") << QVersionNumber(3) << "v3.0.0";
+    QTest::newRow("no version") << QVersionNumber() << "unknown version";
+    QTest::newRow("the build's own") << BuildVersion() << "v" HARUNAMI_PROJECT_VERSION;
+}
+
+void AboutDialogTest::formatsTheVersion()
+{
+    QFETCH(QVersionNumber, version);
+    QFETCH(QString, text);
+
+    QCOMPARE(FormatVersion(version), text);
+    AboutDialog dialog(nullptr, version, QStringLiteral("https://site.example/"),
+                       QStringLiteral("a@site.example"));
+    dialog.show();
+    QCOMPARE(LabelText(dialog, AboutDialog::VersionId), text);
+}
+
+void AboutDialogTest::showsNameVersionLinksAndCredits()
+{
+    QWidget owner;
+    owner.setGeometry(100, 100, 500, 400);
+    owner.show();
+    AboutDialog dialog(&owner, QVersionNumber({2, 0, 5, 0}), QStringLiteral("https://site.example/harunami"),
+                       QStringLiteral("help@site.example"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("About Harunami"));
+    const DialogBaseUnits base = BaseUnitsOf(dialog.fontMetrics());
+    QCOMPARE(dialog.size(), DialogSizeToPixels(206, 111, base));
+    QCOMPARE(dialog.Controls().Control(AboutDialog::OkId)->geometry(),
+             DialogRectToPixels({149, 90, 50, 14}, base));
+    QCOMPARE(dialog.Controls().DefaultButton(), static_cast<int>(AboutDialog::OkId));
+    QCOMPARE(LabelText(dialog, AboutDialog::NameId), QStringLiteral("Harunami! Kanji Learning Program"));
+    QCOMPARE(LabelText(dialog, AboutDialog::VersionId), QStringLiteral("v2.0.5"));
+
+    const auto* site = dialog.Controls().ControlAs<QLabel>(AboutDialog::WebSiteId);
+    const auto* support = dialog.Controls().ControlAs<QLabel>(AboutDialog::SupportId);
+    QVERIFY(site->openExternalLinks() && support->openExternalLinks());
+    QCOMPARE(site->text(),
+             QStringLiteral("<a href=\"https://site.example/harunami\">https://site.example/harunami</a>"));
+    QCOMPARE(support->text(), QStringLiteral("<a href=\"mailto:help@site.example\">help@site.example</a>"));
+
+    const QString credits = LabelText(dialog, AboutDialog::CreditsId);
+    for (const char* credit :
+         {"KanjiVG", "Ulrich Apel", "CC BY-SA 3.0", "KANJIDIC2", "EDRDG", "CC BY-SA 4.0"}) {
+        QVERIFY2(credits.contains(QLatin1String(credit)), credit);
+    }
+    const QPixmap icon = dialog.Controls().ControlAs<QLabel>(AboutDialog::IconId)->pixmap();
+    QCOMPARE(icon.size(), QSize(32, 32));
+    // Centred over its owner.
+    QVERIFY((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 2);
+    HarunamiTest::SaveWidgetPicture(dialog, QStringLiteral("about"));
+}
+
+void AboutDialogTest::okAndCancelEndTheDialog_data()
+{
+    QTest::addColumn<bool>("clickOk");
+    QTest::addColumn<int>("result");
+    QTest::newRow("OK") << true << 1;
+    QTest::newRow("Escape") << false << 2;
+}
+
+void AboutDialogTest::okAndCancelEndTheDialog()
+{
+    QFETCH(bool, clickOk);
+    QFETCH(int, result);
+
+    AboutDialog dialog(nullptr, BuildVersion(), QString::fromLatin1(DefaultWebSite),
+                       QString::fromLatin1(DefaultSupportAddress));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (clickOk) {
+        QTest::mouseClick(dialog.Controls().ControlAs<QPushButton>(AboutDialog::OkId), Qt::LeftButton);
+    } else {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    }
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), result);
+}
+
+void AboutDialogTest::linksComeFromTheSettings()
+{
+    QCOMPARE(WebSiteAddress(), QLatin1String(DefaultWebSite));
+    QCOMPARE(SupportAddress(), QLatin1String(DefaultSupportAddress));
+    {
+        auto settings = OpenProgramSettings();
+        settings->setValue(QLatin1String(SettingKeys::WebSite), QStringLiteral("https://kanji.example/"));
+        settings->setValue(QLatin1String(SettingKeys::SupportAddress), QStringLiteral("  "));
+    }
+    QCOMPARE(WebSiteAddress(), QStringLiteral("https://kanji.example/"));
+    // A blank setting is no address: the default stays.
+    QCOMPARE(SupportAddress(), QLatin1String(DefaultSupportAddress));
+}
+
+void AboutDialogTest::openWebSiteUsesTheConfiguredSite()
+{
+    OpenWebSite();
+    OpenProgramSettings()->setValue(QLatin1String(SettingKeys::WebSite),
+                                    QStringLiteral("https://kanji.example/"));
+    OpenWebSite();
+    QCOMPARE(m_catcher.urls,
+             (QList<QUrl>{QUrl(QLatin1String(DefaultWebSite)), QUrl("https://kanji.example/")}));
+}
+
+QTEST_MAIN(AboutDialogTest)
+#include "AboutDialogTest.moc"
