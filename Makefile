@@ -3,10 +3,12 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build database run install test test-plain test-asan bench clean
+.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz fuzz fuzz-build bench clean
 
 all: build
 
@@ -48,10 +50,24 @@ test-asan: deps
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan
+# libFuzzer targets, built with clang under both sanitizers in a folder of their own. `make fuzz` runs each
+# for FUZZ_SECONDS; `make test` for 30 seconds. Either fails on any finding.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	    -DHARUNAMI_FUZZ=ON -DHARUNAMI_BUILD_APP=OFF -DHARUNAMI_BUILD_TOOLS=OFF -DHARUNAMI_BUILD_BENCH=OFF \
+	    -DBUILD_TESTING=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: database fuzz-build
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(BUILD)/database $(JOBS)
+
+test-fuzz: database fuzz-build
+	scripts/fuzz.sh $(FUZZ_BUILD) 30 $(BUILD)/database $(JOBS)
+
+test: test-plain test-asan test-fuzz
 
 bench: build
 	@for b in $(BUILD)/bench/harunami_bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -14,10 +14,12 @@ namespace {
 // Large enough that a config file of some megabytes takes few system calls.
 constexpr std::size_t BufferSize = 64 * 1024;
 
-bool WriteAll(int descriptor, const char* data, std::size_t size)
+const FileSystemCalls* g_calls = nullptr;
+
+bool WriteAll(const FileSystemCalls& calls, int descriptor, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
+        const long written = calls.Write(descriptor, data, size);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -42,14 +44,60 @@ void SyncFolder(const std::filesystem::path& folder)
 }
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target)
+int FileSystemCalls::CreateTemporary(char* pattern) const
+{
+    return ::mkostemp(pattern, O_CLOEXEC);
+}
+
+int FileSystemCalls::ChangeMode(int descriptor, unsigned int mode) const
+{
+    return ::fchmod(descriptor, static_cast<mode_t>(mode));
+}
+
+long FileSystemCalls::Write(int descriptor, const void* data, std::size_t size) const
+{
+    return ::write(descriptor, data, size);
+}
+
+int FileSystemCalls::Sync(int descriptor) const
+{
+    return ::fsync(descriptor);
+}
+
+int FileSystemCalls::Close(int descriptor) const
+{
+    return ::close(descriptor);
+}
+
+int FileSystemCalls::Rename(const char* from, const char* to) const
+{
+    return ::rename(from, to);
+}
+
+const FileSystemCalls& FileSystemCalls::Current()
+{
+    static const FileSystemCalls system;
+    return g_calls ? *g_calls : system;
+}
+
+ScopedFileSystemCalls::ScopedFileSystemCalls(const FileSystemCalls& calls) : m_previous(g_calls)
+{
+    g_calls = &calls;
+}
+
+ScopedFileSystemCalls::~ScopedFileSystemCalls()
+{
+    g_calls = m_previous;
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target) : m_calls(FileSystemCalls::Current())
 {
     std::error_code error;
     const std::filesystem::path resolved = std::filesystem::canonical(target, error);
     m_target = error ? target : resolved;
 
     std::string pattern = m_target.string() + ".tmpXXXXXX";
-    m_descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+    m_descriptor = m_calls.CreateTemporary(pattern.data());
     if (m_descriptor < 0) {
         m_failed = true;
         return;
@@ -57,7 +105,7 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target)
     m_temporary = std::move(pattern);
 
     struct stat old = {};
-    if (::stat(m_target.c_str(), &old) == 0 && ::fchmod(m_descriptor, old.st_mode & 07777) != 0) {
+    if (::stat(m_target.c_str(), &old) == 0 && m_calls.ChangeMode(m_descriptor, old.st_mode & 07777) != 0) {
         m_failed = true;
         return;
     }
@@ -85,7 +133,7 @@ void AtomicFileWriter::Write(const void* data, std::size_t size)
             return;
         }
         if (size >= BufferSize) {
-            if (!WriteAll(m_descriptor, bytes, size)) {
+            if (!WriteAll(m_calls, m_descriptor, bytes, size)) {
                 m_failed = true;
             }
             return;
@@ -102,13 +150,13 @@ bool AtomicFileWriter::Commit()
     if (m_failed) {
         return false;
     }
-    if (!Flush() || ::fsync(m_descriptor) != 0) {
+    if (!Flush() || m_calls.Sync(m_descriptor) != 0) {
         m_failed = true;
         return false;
     }
     const int descriptor = m_descriptor;
     m_descriptor = -1;
-    if (::close(descriptor) != 0 || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (m_calls.Close(descriptor) != 0 || m_calls.Rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         m_failed = true;
         return false;
     }
@@ -122,7 +170,7 @@ bool AtomicFileWriter::Flush()
     if (m_failed) {
         return false;
     }
-    if (!WriteAll(m_descriptor, m_buffer.data(), m_buffer.size())) {
+    if (!WriteAll(m_calls, m_descriptor, m_buffer.data(), m_buffer.size())) {
         m_failed = true;
         return false;
     }

@@ -172,10 +172,11 @@ std::unique_ptr<Category> Database::LoadCategory(std::uint16_t id)
 
 std::unique_ptr<Element> Database::LoadElement(std::uint16_t id)
 {
-    return LoadElementAt(id, 0);
+    ElementDecodeBudget budget;
+    return LoadElementAt(id, budget);
 }
 
-std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, unsigned depth)
+std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, ElementDecodeBudget& budget)
 {
     if (id >= m_elementDictionary.size()) {
         throw DatabaseLoadException("Element id out of range");
@@ -190,10 +191,10 @@ std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, unsigned dept
     if (!ReadRecord(m_elementDictionary[id], buffer)) {
         throw DatabaseLoadException(kUnableToLoadElement);
     }
-    const ElementLoader loader = [this](std::uint16_t placedId, unsigned placedDepth) {
-        return LoadElementAt(placedId, placedDepth);
+    const ElementLoader loader = [this](std::uint16_t placedId, ElementDecodeBudget& placedBudget) {
+        return LoadElementAt(placedId, placedBudget);
     };
-    return std::make_unique<Element>(DecodeElementPayload(buffer, id, loader, depth));
+    return std::make_unique<Element>(DecodeElementPayload(buffer, id, loader, budget));
 }
 
 void Database::ClearCaches()

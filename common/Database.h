@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/ElementPayload.h"
 #include "common/IDatabase.h"
 
 #include <cstdint>
@@ -49,7 +50,8 @@ private:
     std::vector<DictionaryEntry> ReadDictionary(std::uint32_t offset);
     // One seek and one read of the whole record; false when either fails or the size is 0.
     bool ReadRecord(const DictionaryEntry& entry, std::vector<std::uint8_t>& buffer);
-    std::unique_ptr<Element> LoadElementAt(std::uint16_t id, unsigned depth);
+    // LoadElement for an element placed by another one, within that one's decoding budget.
+    std::unique_ptr<Element> LoadElementAt(std::uint16_t id, ElementDecodeBudget& budget);
     void ClearCaches();
 
     std::vector<std::unique_ptr<Character>> m_characterCache;

@@ -23,6 +23,15 @@ struct Placement
     std::uint16_t height = 0;
 };
 
+// Takes units of work from the budget; a budget that runs out marks the element as damaged.
+void Spend(ElementDecodeBudget& budget, std::size_t units, const Detail::ByteReader& reader)
+{
+    if (units > budget.workLeft) {
+        reader.Fail();
+    }
+    budget.workLeft -= units;
+}
+
 PointF ReadPoint(Detail::ByteReader& reader)
 {
     const float x = reader.F32();
@@ -30,11 +39,13 @@ PointF ReadPoint(Detail::ByteReader& reader)
     return {x, y};
 }
 
-void DecodeDrawnStrokes(Detail::ByteReader& reader, std::uint8_t strokeCount, ElementVariant& variant)
+void DecodeDrawnStrokes(Detail::ByteReader& reader, std::uint8_t strokeCount, ElementVariant& variant,
+                        ElementDecodeBudget& budget)
 {
     for (unsigned s = 0; s < strokeCount; ++s) {
         Stroke stroke;
         const std::uint8_t segmentCount = reader.U8();
+        Spend(budget, 1u + segmentCount, reader);
         stroke.SetStart(ReadPoint(reader));
         for (unsigned k = 0; k < segmentCount; ++k) {
             StrokeSegment segment;
@@ -81,8 +92,30 @@ void AppendPlaced(const ElementVariant& source, const Placement& placement, Elem
     }
 }
 
+std::size_t WorkOf(const ElementVariant& variant)
+{
+    std::size_t work = variant.Strokes().size();
+    for (const Stroke& stroke : variant.Strokes()) {
+        work += stroke.Segments().size();
+    }
+    return work;
+}
+
+// One level deeper for the elements a composed variant places, and back when they are done.
+class NestingLevel
+{
+public:
+    explicit NestingLevel(ElementDecodeBudget& budget) : m_budget(budget) { ++m_budget.depth; }
+    ~NestingLevel() { --m_budget.depth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+
+private:
+    ElementDecodeBudget& m_budget;
+};
+
 void DecodeComposed(Detail::ByteReader& reader, ElementVariant& variant, const ElementLoader& loader,
-                    unsigned depth)
+                    ElementDecodeBudget& budget)
 {
     // The whole 51-byte record is read before any element is loaded, so a truncated one fails alone.
     reader.Skip(1);
@@ -99,25 +132,41 @@ void DecodeComposed(Detail::ByteReader& reader, ElementVariant& variant, const E
         if (slot.elementId == 0) {
             continue;
         }
-        if (depth >= kMaxElementNesting) {
+        if (budget.depth >= kMaxElementNesting) {
             // Only a composition that places itself, directly or through others, gets this deep.
             reader.Fail();
         }
-        const std::unique_ptr<Element> placed = loader(slot.elementId, depth + 1);
+        Spend(budget, 1, reader);
+        std::unique_ptr<Element> placed;
+        {
+            const NestingLevel level(budget);
+            placed = loader(slot.elementId, budget);
+        }
         if (!placed) {
             reader.Fail();
         }
-        if (slot.variant == 0) {
-            Detail::ThrowOutOfRange();
+        // A variant that is not there is damaged data like any other: reported as the element that cannot
+        // be loaded, which every caller handles, and not as an index error, which none does.
+        if (slot.variant == 0 || slot.variant > placed->GetVariantCount()) {
+            reader.Fail();
         }
-        AppendPlaced(placed->GetVariant(slot.variant - 1u), slot, variant);
+        const ElementVariant& source = placed->GetVariant(slot.variant - 1u);
+        Spend(budget, WorkOf(source), reader);
+        AppendPlaced(source, slot, variant);
     }
 }
 
 } // namespace
 
 Element DecodeElementPayload(std::span<const std::uint8_t> payload, std::uint16_t id,
-                             const ElementLoader& loader, unsigned depth)
+                             const ElementLoader& loader)
+{
+    ElementDecodeBudget budget;
+    return DecodeElementPayload(payload, id, loader, budget);
+}
+
+Element DecodeElementPayload(std::span<const std::uint8_t> payload, std::uint16_t id,
+                             const ElementLoader& loader, ElementDecodeBudget& budget)
 {
     Detail::ByteReader reader(payload, kUnableToLoadElement);
     Element element;
@@ -131,9 +180,9 @@ Element DecodeElementPayload(std::span<const std::uint8_t> payload, std::uint16_
         ElementVariant variant;
         variant.SetSize(width, height);
         if (kind == kDrawnKind) {
-            DecodeDrawnStrokes(reader, strokeCount, variant);
+            DecodeDrawnStrokes(reader, strokeCount, variant, budget);
         } else if (kind == kComposedKind) {
-            DecodeComposed(reader, variant, loader, depth);
+            DecodeComposed(reader, variant, loader, budget);
         }
         // Any other kind keeps its box and no strokes; decoding goes on right after its header.
         element.AddVariant(std::move(variant));

@@ -63,13 +63,13 @@ struct PayloadStore
 
     ElementLoader Loader()
     {
-        return [this](std::uint16_t id, unsigned depth) {
+        return [this](std::uint16_t id, ElementDecodeBudget& budget) {
             ++loads;
             const auto found = payloads.find(id);
             if (found == payloads.end()) {
                 throw DatabaseLoadException("Element does not exist");
             }
-            return std::make_unique<Element>(DecodeElementPayload(found->second, id, Loader(), depth));
+            return std::make_unique<Element>(DecodeElementPayload(found->second, id, Loader(), budget));
         };
     }
 
@@ -152,14 +152,20 @@ TEST(ElementPayloadTest, PlacementVariantNumberCountsFromOne)
     EXPECT_EQ(composed.GetVariant(0).Strokes(), SampleElement().GetVariant(1).Strokes());
 }
 
-TEST(ElementPayloadTest, PlacementOfAVariantThatDoesNotExistIsOutOfRange)
+// Nobody handles an index error from loading an element; a damaged element is reported like any other.
+TEST(ElementPayloadTest, PlacementOfAVariantThatDoesNotExistIsADamagedElement)
 {
     for (const std::uint8_t variantNumber : std::initializer_list<std::uint8_t>{0, 3, 255}) {
         PayloadStore store;
         store.payloads[5] = EncodeElementPayload(SampleElement());
         store.payloads[9] =
             Composed(8, 8, {ElementPlacement{5, variantNumber, 0, 0, 8, 8}, kUnused, kUnused, kUnused});
-        EXPECT_THROW(store.Decode(9), std::out_of_range) << "variant number " << int{variantNumber};
+        try {
+            store.Decode(9);
+            ADD_FAILURE() << "variant number " << int{variantNumber} << " was accepted";
+        } catch (const DatabaseLoadException& e) {
+            EXPECT_STREQ(e.what(), "Unable to load element") << "variant number " << int{variantNumber};
+        }
     }
 }
 
@@ -231,6 +237,55 @@ TEST(ElementPayloadTest, ChainsAsDeepAsTheBoundStillDecode)
     }
     EXPECT_EQ(store.Decode(top).GetVariant(0).Strokes(), unit.GetVariant(0).Strokes());
     EXPECT_THROW(store.Decode(static_cast<std::uint16_t>(top + 1)), DatabaseLoadException);
+}
+
+// Element k places element k + 1 in all four slots: 704 bytes of records that would expand to 4^12 copies
+// of the last element, whether it draws a stroke (memory) or nothing (time).
+TEST(ElementPayloadTest, CompositionsThatMultiplyFailWithinTheBudget)
+{
+    Element stroke;
+    stroke.AddVariant(MakeVariant(10, 10, {MakeStroke({1.0f, 2.0f}, {Line(3.0f, 4.0f)})}));
+    for (const Bytes& leaf :
+         {EncodeElementPayload(stroke), Composed(10, 10, {kUnused, kUnused, kUnused, kUnused})}) {
+        PayloadStore store;
+        constexpr std::uint16_t kLevels = 12;
+        for (std::uint16_t id = 1; id <= kLevels; ++id) {
+            const ElementPlacement next{static_cast<std::uint16_t>(id + 1), 1, 0, 0, 10, 10};
+            store.payloads[id] = Composed(10, 10, {next, next, next, next});
+        }
+        store.payloads[kLevels + 1] = leaf;
+        try {
+            store.Decode(1);
+            ADD_FAILURE() << "a composition of 4^12 elements decoded";
+        } catch (const DatabaseLoadException& e) {
+            EXPECT_STREQ(e.what(), "Unable to load element");
+        }
+        EXPECT_LE(store.loads, static_cast<int>(kMaxElementDecodeWork));
+    }
+}
+
+TEST(ElementPayloadTest, CompositionOfFourOfTheLargestDrawnRecordsDecodes)
+{
+    // 255 strokes of 27 lines: 64,267 bytes, about the most a record can hold.
+    ElementVariant large;
+    large.SetSize(100, 100);
+    for (int s = 0; s < 255; ++s) {
+        Stroke stroke;
+        stroke.SetStart({0.0f, static_cast<float>(s)});
+        for (int k = 0; k < 27; ++k) {
+            stroke.AddSegment(Line(static_cast<float>(k), static_cast<float>(s)));
+        }
+        large.AddStroke(std::move(stroke));
+    }
+    Element element;
+    element.AddVariant(large);
+    PayloadStore store;
+    store.payloads[1] = EncodeElementPayload(element);
+    ASSERT_LE(store.payloads[1].size(), 65535u);
+    const ElementPlacement quarter{1, 1, 0, 0, 50, 50};
+    store.payloads[2] = Composed(100, 100, {quarter, quarter, quarter, quarter});
+
+    EXPECT_EQ(store.Decode(2).GetVariant(0).GetStrokeCount(), 4 * 255);
 }
 
 TEST(ElementPayloadTest, EveryTruncationFailsAndTrailingBytesAreIgnored)

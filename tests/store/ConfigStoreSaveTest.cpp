@@ -252,6 +252,78 @@ INSTANTIATE_TEST_SUITE_P(
                  "Anna"}),
     [](const testing::TestParamInfo<KeptCase>& row) { return row.param.name; });
 
+namespace {
+struct ReadBackCase
+{
+    std::string name;
+    std::string content;
+    std::string added;
+    std::vector<std::string> users;
+    std::string declared;
+};
+
+void PrintTo(const ReadBackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConfigStoreReadBackTest : public testing::TestWithParam<ReadBackCase>
+{};
+} // namespace
+
+// A saved file must give back the names the store held, or users lose their progress on the next start.
+TEST_P(ConfigStoreReadBackTest, SavedFileGivesBackTheNamesTheStoreHeld)
+{
+    const ReadBackCase& c = GetParam();
+    const TempFolder folder;
+    const fs::path file = folder.Write("config.xml", c.content);
+    FakeDatabase database(1);
+    {
+        ConfigStore store(file, database);
+        ASSERT_TRUE(store.AddUser(c.added));
+        std::vector<std::string> held;
+        for (std::uint16_t i = 0; i < store.GetUserCount(); ++i) {
+            held.push_back(store.GetUserName(i));
+        }
+        ASSERT_EQ(held, c.users);
+    }
+    ConfigStore again(file, database);
+    std::vector<std::string> read;
+    for (std::uint16_t i = 0; i < again.GetUserCount(); ++i) {
+        read.push_back(again.GetUserName(i));
+    }
+    EXPECT_EQ(read, c.users);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(file.c_str(), pugi::parse_default | pugi::parse_declaration));
+    EXPECT_STREQ(document.first_child().attribute("encoding").value(), c.declared.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, ConfigStoreReadBackTest,
+    testing::Values(
+        // Latin-1 has no kana: written as Latin-1 it would come back as question marks.
+        ReadBackCase{"Latin1FileGainsANameBeyondLatin1",
+                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Harunami><Users><User name=\"Zo\xEB\"/>"
+                     "</Users></Harunami>",
+                     "\xE8\x8A\xB1\xE5\xAD\x90",
+                     {"Zo\xC3\xAB", "\xE8\x8A\xB1\xE5\xAD\x90"},
+                     "UTF-8"},
+        // A line before the declaration hides it, so the file is read as UTF-8; the store writes the
+        // declaration first, where it would be obeyed.
+        ReadBackCase{"Latin1DeclarationThatWasNotObeyed",
+                     "\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Harunami><Users><User "
+                     "name=\"J\xC3\xB6rg\"/></Users></Harunami>",
+                     "Cleo",
+                     {"J\xC3\xB6rg", "Cleo"},
+                     "UTF-8"},
+        ReadBackCase{"Latin1StaysLatin1WhileItFits",
+                     "<?xml version=\"1.0\" encoding=\"latin1\"?><Harunami><Users><User name=\"Zo\xEB\"/>"
+                     "</Users></Harunami>",
+                     "J\xC3\xB6rg",
+                     {"Zo\xC3\xAB", "J\xC3\xB6rg"},
+                     "latin1"}),
+    [](const testing::TestParamInfo<ReadBackCase>& row) { return row.param.name; });
+
 // --- Failed saves ------------------------------------------------------------------------------------------
 
 namespace {
