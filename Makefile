@@ -5,10 +5,13 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
+SOAK_EVENTS ?= 2000000
+SOAK_SECONDS ?= 3600
+SOAK_KILLS ?= 5000
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz fuzz fuzz-build bench clean
+.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz fuzz fuzz-build soak bench clean
 
 all: build
 
@@ -65,6 +68,16 @@ test-fuzz: database fuzz-build
 	scripts/fuzz.sh $(FUZZ_BUILD) 30 $(BUILD)/database $(JOBS)
 
 test: test-plain test-asan test-fuzz
+
+# The long runs, under both sanitizers: the whole program under SOAK_EVENTS random events (at most
+# SOAK_SECONDS), and SOAK_KILLS saves killed with SIGKILL.
+soak: test-asan
+	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+	$(ASAN_BUILD)/tests/reliability/harunami_random_run --events $(SOAK_EVENTS) --seconds $(SOAK_SECONDS)
+	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 HARUNAMI_KILL_LOOP_KILLS=$(SOAK_KILLS) \
+	$(ASAN_BUILD)/tests/reliability/harunami_tests_save_kill_loop
 
 bench: build
 	@for b in $(BUILD)/bench/harunami_bench_*; do echo "== $$b"; $$b; done

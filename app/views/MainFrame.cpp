@@ -20,9 +20,15 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace Harunami {
+
+namespace {
+// How often a close that waits for a modal dialog looks again.
+constexpr int CloseRetryMilliseconds = 50;
+} // namespace
 
 using HarunamiCommon::UserProgress;
 
@@ -302,8 +308,10 @@ void MainFrame::TakeUserProgress(std::unique_ptr<UserProgress> progress)
         return;
     }
     m_categoriesView->SetUser(m_userProgress.get());
-    show();
+    // The categories view first: the view shown before may be the category view, which still holds the
+    // category of the progress just destroyed and would read it when the window shows it again.
     ShowView(*m_categoriesView);
+    show();
 }
 
 void MainFrame::RunCommand(int id)
@@ -354,6 +362,14 @@ void MainFrame::RunUserManager()
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
+    // A close request posted just before a modal dialog opened reaches the window through the dialog's event
+    // loop. Closing then would release the database and the store under the dialog and under the code that
+    // opened it, which both use them once the dialog ends; the close waits for the dialog instead.
+    if (!m_closed && QApplication::activeModalWidget() != nullptr) {
+        event->ignore();
+        QTimer::singleShot(CloseRetryMilliseconds, this, [this] { close(); });
+        return;
+    }
     event->accept();
     if (m_closed) {
         return;

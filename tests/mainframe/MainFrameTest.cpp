@@ -7,6 +7,8 @@
 #include "app/shell/DialogUnits.h"
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
+#include "app/views/CategoriesView.h"
+#include "app/views/CategoryView.h"
 #include "common/UserProgress.h"
 #include "mainframe/FrameTestWorld.h"
 #include "support/WidgetPictures.h"
@@ -255,12 +257,17 @@ private slots:
     void DeletingTheOpenUserHidesTheWindowUntilAnotherIsOpened_data()
     {
         QTest::addColumn<bool>("openAnother");
-        QTest::newRow("Close: the program ends") << false;
-        QTest::newRow("Open another user: the window shows with that user") << true;
+        QTest::addColumn<bool>("fromCategory");
+        QTest::newRow("Close: the program ends") << false << false;
+        QTest::newRow("Open another user: the window shows with that user") << true << false;
+        // The category view held the deleted learner's category; shown again with the window, it would
+        // read it after it was destroyed.
+        QTest::newRow("Open another user from a category: the categories view shows") << true << true;
     }
     void DeletingTheOpenUserHidesTheWindowUntilAnotherIsOpened()
     {
         QFETCH(bool, openAnother);
+        QFETCH(bool, fromCategory);
         TestWorld world({"Anna", "Bert"}, "Anna");
         RecordingPresenter presenter;
         ScopedMessageBoxPresenter scoped(presenter);
@@ -268,6 +275,8 @@ private slots:
         bool hiddenAfterDelete = false;
         bool visibleAtEnd = true;
         std::string openedAtEnd;
+        bool categoriesShownAtEnd = false;
+        bool categoryOpened = false;
         MainFrame* frame = nullptr;
         script.Then([&](QDialog& d) {
             SelectUser(d, QStringLiteral("Anna"));
@@ -282,6 +291,7 @@ private slots:
             QTimer::singleShot(0, [&] {
                 visibleAtEnd = frame->isVisible();
                 openedAtEnd = OpenName(*frame);
+                categoriesShownAtEnd = frame->CurrentView() == &frame->Categories();
                 if (openAnother) {
                     frame->close();
                 }
@@ -290,7 +300,20 @@ private slots:
         const int exitCode = Run([&](const QRect& rect) -> std::unique_ptr<QWidget> {
             std::unique_ptr<MainFrame> created = MainFrame::Create(rect, NoSplash());
             frame = created.get();
-            QTimer::singleShot(0, frame, [frame] { MenuAction(*frame, MainFrame::UsersCommand)->trigger(); });
+            QTimer::singleShot(0, frame, [frame, fromCategory, &categoryOpened] {
+                if (fromCategory) {
+                    auto& list =
+                        *frame->Categories().Controls().ControlAs<QTreeWidget>(CategoriesView::ListId);
+                    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                                      list.visualItemRect(list.topLevelItem(0)).center());
+                    Settle();
+                    QTest::mouseClick(frame->Categories().Controls().Control(CategoriesView::OpenId),
+                                      Qt::LeftButton);
+                    Settle();
+                    categoryOpened = frame->CurrentView() == &frame->Category();
+                }
+                MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+            });
             return created;
         });
         QCOMPARE(exitCode, NormalExitCode);
@@ -299,6 +322,8 @@ private slots:
         QCOMPARE(presenter.requests[0].text, QStringLiteral("Delete current user?"));
         QCOMPARE(visibleAtEnd, openAnother);
         QCOMPARE(openedAtEnd, openAnother ? std::string("Bert") : std::string("<none>"));
+        QVERIFY(!openAnother || categoriesShownAtEnd);
+        QCOMPARE(categoryOpened, fromCategory);
         const std::string config = world.ReadConfig();
         // The deleted user's progress is dropped, not written back.
         QVERIFY(!Contains(config, "name=\"Anna\""));
@@ -358,6 +383,35 @@ private slots:
         // Released: the next use builds the store anew.
         GetStore();
         QCOMPARE(world.Services().storesCreated, stores + 1);
+    }
+
+    // Exit and then Users before the loop ran again: the close request is handled by the user manager's
+    // loop, and closing there would release the store the dialog and the frame go on using.
+    void CloseRequestedAsADialogOpensWaitsForTheDialog()
+    {
+        TestWorld world({"Anna", "Bert"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        const int stores = world.Services().storesCreated;
+        bool openDuringDialog = false;
+        ModalScript script;
+        script.Then([&](QDialog& d) {
+            Settle();
+            openDuringDialog = frame->isVisible() && world.Services().storesCreated == stores;
+            SelectUser(d, QStringLiteral("Bert"));
+            ClickDialogButton(d, UserManagerDialog::OpenId);
+        });
+        const int exitCode = CloseInLoop(*frame, [&] {
+            MenuAction(*frame, MainFrame::ExitCommand)->trigger();
+            MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+        });
+        QCOMPARE(exitCode, NormalExitCode);
+        QVERIFY(openDuringDialog);
+        QCOMPARE(script.Remaining(), 0u);
+        QVERIFY(!frame->isVisible());
+        // The learner chosen in the dialog was opened, then saved by the close.
+        QCOMPARE(QString::fromStdString(OpenName(*frame)), QStringLiteral("Bert"));
+        QVERIFY(Contains(world.ReadConfig(), "currentUser=\"Bert\""));
     }
 
     void DataFileFailuresAtStartAreReportedAndEndTheProgram_data()
