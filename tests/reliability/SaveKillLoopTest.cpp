@@ -4,7 +4,7 @@
 // being saved, never a mixture, a truncated file or nothing.
 #include "common/ConfigStore.h"
 #include "common/Exceptions.h"
-#include "store/StoreTestSupport.h"
+#include "support/StoreTestSupport.h"
 
 #include <chrono>
 #include <csignal>

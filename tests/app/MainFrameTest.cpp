@@ -1,0 +1,585 @@
+// SPDX-License-Identifier: MIT
+#include "app/views/MainFrame.h"
+
+#include "app/dialogs/AddUserDialog.h"
+#include "app/dialogs/UserManagerDialog.h"
+#include "app/shell/Application.h"
+#include "app/shell/DialogUnits.h"
+#include "app/shell/MessageBox.h"
+#include "app/shell/Services.h"
+#include "app/views/CategoriesView.h"
+#include "app/views/CategoryView.h"
+#include "common/UserProgress.h"
+#include "support/FrameTestWorld.h"
+#include "support/WidgetPictures.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Harunami;
+using FrameTest::ClickDialogButton;
+using FrameTest::ModalScript;
+using FrameTest::TestWorld;
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
+
+namespace {
+// Records every message box and answers each with Yes (or OK).
+class RecordingPresenter : public IMessageBoxPresenter
+{
+public:
+    MessageResult Present(const MessageBoxRequest& request) override
+    {
+        requests.push_back(request);
+        return request.buttons == MessageButtons::Ok ? MessageResult::Ok : MessageResult::Yes;
+    }
+    std::vector<MessageBoxRequest> requests;
+};
+
+MainFrame::Options NoSplash()
+{
+    return {QString()};
+}
+
+std::unique_ptr<MainFrame> CreateFrame()
+{
+    return MainFrame::Create(FirstMainWindowRect(DialogFontBaseUnits()), NoSplash());
+}
+
+// Lets posted close requests, quits and idle updates run.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// Closes the window the way the program does, inside the event loop, which its close ends; returns the loop's
+// exit code. A quit handled outside a running loop would end every later dialog at once.
+int CloseInLoop(MainFrame& frame, const std::function<void()>& close = {})
+{
+    QTimer::singleShot(0, &frame, [&frame, close] {
+        if (close) {
+            close();
+        } else {
+            frame.close();
+        }
+    });
+    return QApplication::exec();
+}
+
+// The menu action with this command id.
+QAction* MenuAction(MainFrame& frame, int id)
+{
+    for (QAction* action : frame.MenuBar().findChildren<QAction*>()) {
+        if (action->data().toInt() == id) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+std::string OpenName(const MainFrame& frame)
+{
+    const auto* progress = frame.OpenProgress();
+    return progress != nullptr && progress->GetName() ? *progress->GetName() : std::string("<none>");
+}
+
+QTreeWidget& UserList(QDialog& dialog)
+{
+    return *static_cast<UserManagerDialog&>(dialog).Controls().ControlAs<QTreeWidget>(
+        UserManagerDialog::UserListId);
+}
+
+// Selects the row showing name in the user manager.
+bool SelectUser(QDialog& dialog, const QString& name)
+{
+    QTreeWidget& list = UserList(dialog);
+    const QList<QTreeWidgetItem*> rows = list.findItems(name, Qt::MatchExactly);
+    if (rows.isEmpty()) {
+        return false;
+    }
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(rows.front()).center());
+    return true;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool PlacementSaved(const TestWorld& world)
+{
+    QSettings settings(world.SettingsFolder() + QStringLiteral("/Harunami.conf"), QSettings::NativeFormat);
+    return settings.contains(QStringLiteral("WindowPosition"));
+}
+} // namespace
+
+class MainFrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Settle(); }
+    void cleanup() { Settle(); }
+
+    void StartsWithTheKnownLearnerOrAsks_data()
+    {
+        QTest::addColumn<std::vector<std::string>>("users");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("one user, no current user: opens it without asking")
+            << std::vector<std::string>{"Anna"} << "" << false << ""
+            << "Anna";
+        QTest::newRow("current user: opens it without asking")
+            << std::vector<std::string>{"Anna", "Bert"} << "Bert" << false << ""
+            << "Bert";
+        QTest::newRow("two users, no current user: asks")
+            << std::vector<std::string>{"Anna", "Bert"} << "" << true << "Bert"
+            << "Bert";
+        QTest::newRow("current user stored in other letter case is not found: asks")
+            << std::vector<std::string>{"Anna"} << "anna" << true << "Anna"
+            << "Anna";
+        QTest::newRow("current user deleted from the file: asks")
+            << std::vector<std::string>{"Anna"} << "Zoe" << true << "Anna"
+            << "Anna";
+    }
+    void StartsWithTheKnownLearnerOrAsks()
+    {
+        QFETCH(std::vector<std::string>, users);
+        QFETCH(QString, current);
+        QFETCH(bool, asks);
+        QFETCH(QString, chosen);
+        QFETCH(QString, opened);
+        TestWorld world(users, current.toStdString());
+        ModalScript script;
+        if (asks) {
+            script.Then([&](QDialog& d) {
+                SelectUser(d, chosen);
+                ClickDialogButton(d, UserManagerDialog::OpenId);
+            });
+        }
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        QCOMPARE(script.Remaining(), 0u);
+        QCOMPARE(script.Unexpected(), 0);
+        QCOMPARE(QString::fromStdString(OpenName(*frame)), opened);
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Harunami!"));
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
+    void NoUsersAsksAndClosingTheUserManagerEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Close") << int(UserManagerDialog::CloseId);
+        QTest::newRow("cancel") << int(CommandCancel);
+    }
+    void NoUsersAsksAndClosingTheUserManagerEndsTheProgram()
+    {
+        QFETCH(int, button);
+        TestWorld world;
+        const std::string before = world.ReadConfig();
+        ModalScript script;
+        bool frameShown = true;
+        QWidget* owner = nullptr;
+        script.Then([&](QDialog& d) {
+            frameShown = false;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                frameShown = frameShown || (dynamic_cast<MainFrame*>(w) != nullptr && w->isVisible());
+            }
+            owner = d.parentWidget();
+            if (button == CommandCancel) {
+                d.reject();
+            } else {
+                ClickDialogButton(d, button);
+            }
+        });
+        bool created = false;
+        const int exitCode = Run([&](const QRect& rect) -> std::unique_ptr<QWidget> {
+            std::unique_ptr<MainFrame> frame = MainFrame::Create(rect, NoSplash());
+            created = frame != nullptr;
+            return frame;
+        });
+        QCOMPARE(exitCode, NoRunExitCode);
+        QVERIFY(!created);
+        QVERIFY(!frameShown);
+        Q_UNUSED(owner);
+        QCOMPARE(world.ReadConfig(), before);
+        QVERIFY(!PlacementSaved(world));
+    }
+
+    void UserAddedAtStartIsOpenedAndBecomesCurrentOnClose()
+    {
+        TestWorld world;
+        RecordingPresenter presenter;
+        ScopedMessageBoxPresenter scoped(presenter);
+        ModalScript script;
+        script
+            .Then([&](QDialog& manager) {
+                // Add runs the add-user dialog to its end before the click returns.
+                ClickDialogButton(manager, UserManagerDialog::AddId);
+                Settle();
+                // The new row is selected and Open is the default button.
+                QTest::keyClick(&UserList(manager), Qt::Key_Return);
+            })
+            .Then([&](QDialog& add) {
+                auto* edit = static_cast<AddUserDialog&>(add).Controls().ControlAs<QLineEdit>(
+                    AddUserDialog::NameEditId);
+                QTest::keyClicks(edit, QStringLiteral("Chiyo"));
+                Settle();
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        QCOMPARE(OpenName(*frame), std::string("Chiyo"));
+        QVERIFY(presenter.requests.empty());
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+        QVERIFY(Contains(world.ReadConfig(), "currentUser=\"Chiyo\""));
+        // One entry per category, both lists present, as a saved user always has.
+        QVERIFY(Contains(world.ReadConfig(), "categoryId=\"1\""));
+        QVERIFY(PlacementSaved(world));
+    }
+
+    void DeletingTheOpenUserHidesTheWindowUntilAnotherIsOpened_data()
+    {
+        QTest::addColumn<bool>("openAnother");
+        QTest::addColumn<bool>("fromCategory");
+        QTest::newRow("Close: the program ends") << false << false;
+        QTest::newRow("Open another user: the window shows with that user") << true << false;
+        // The category view held the deleted learner's category; shown again with the window, it would
+        // read it after it was destroyed.
+        QTest::newRow("Open another user from a category: the categories view shows") << true << true;
+    }
+    void DeletingTheOpenUserHidesTheWindowUntilAnotherIsOpened()
+    {
+        QFETCH(bool, openAnother);
+        QFETCH(bool, fromCategory);
+        TestWorld world({"Anna", "Bert"}, "Anna");
+        RecordingPresenter presenter;
+        ScopedMessageBoxPresenter scoped(presenter);
+        ModalScript script;
+        bool hiddenAfterDelete = false;
+        bool visibleAtEnd = true;
+        std::string openedAtEnd;
+        bool categoriesShownAtEnd = false;
+        bool categoryOpened = false;
+        MainFrame* frame = nullptr;
+        script.Then([&](QDialog& d) {
+            SelectUser(d, QStringLiteral("Anna"));
+            ClickDialogButton(d, UserManagerDialog::DeleteId);
+            hiddenAfterDelete = !frame->isVisible() && frame->OpenProgress() == nullptr;
+            if (openAnother) {
+                SelectUser(d, QStringLiteral("Bert"));
+                ClickDialogButton(d, UserManagerDialog::OpenId);
+            } else {
+                ClickDialogButton(d, UserManagerDialog::CloseId);
+            }
+            QTimer::singleShot(0, [&] {
+                visibleAtEnd = frame->isVisible();
+                openedAtEnd = OpenName(*frame);
+                categoriesShownAtEnd = frame->CurrentView() == &frame->Categories();
+                if (openAnother) {
+                    frame->close();
+                }
+            });
+        });
+        const int exitCode = Run([&](const QRect& rect) -> std::unique_ptr<QWidget> {
+            std::unique_ptr<MainFrame> created = MainFrame::Create(rect, NoSplash());
+            frame = created.get();
+            QTimer::singleShot(0, frame, [frame, fromCategory, &categoryOpened] {
+                if (fromCategory) {
+                    auto& list =
+                        *frame->Categories().Controls().ControlAs<QTreeWidget>(CategoriesView::ListId);
+                    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                                      list.visualItemRect(list.topLevelItem(0)).center());
+                    Settle();
+                    QTest::mouseClick(frame->Categories().Controls().Control(CategoriesView::OpenId),
+                                      Qt::LeftButton);
+                    Settle();
+                    categoryOpened = frame->CurrentView() == &frame->Category();
+                }
+                MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+            });
+            return created;
+        });
+        QCOMPARE(exitCode, NormalExitCode);
+        QVERIFY(hiddenAfterDelete);
+        QCOMPARE(presenter.requests.size(), 1u);
+        QCOMPARE(presenter.requests[0].text, QStringLiteral("Delete current user?"));
+        QCOMPARE(visibleAtEnd, openAnother);
+        QCOMPARE(openedAtEnd, openAnother ? std::string("Bert") : std::string("<none>"));
+        QVERIFY(!openAnother || categoriesShownAtEnd);
+        QCOMPARE(categoryOpened, fromCategory);
+        const std::string config = world.ReadConfig();
+        // The deleted user's progress is dropped, not written back.
+        QVERIFY(!Contains(config, "name=\"Anna\""));
+        QVERIFY(Contains(config, "name=\"Bert\""));
+    }
+
+    void ChangingLearnerSavesTheOutgoingOneFirst_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("another learner") << "Bert";
+        QTest::newRow("the same learner again") << "Anna";
+    }
+    void ChangingLearnerSavesTheOutgoingOneFirst()
+    {
+        QFETCH(QString, next);
+        TestWorld world({"Anna", "Bert"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        frame->OpenProgress()->GetCategory(TestWorld::NumbersCategory).AddUntested(7);
+        ModalScript script;
+        script.Then([&](QDialog& d) {
+            SelectUser(d, next);
+            ClickDialogButton(d, UserManagerDialog::OpenId);
+        });
+        MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+        QCOMPARE(QString::fromStdString(OpenName(*frame)), next);
+        const std::string saved = world.ReadConfig();
+        // Only Anna had character 7 waiting for a test.
+        QVERIFY2(Contains(saved, "<Character id=\"7\"/>"), saved.c_str());
+        if (next == QStringLiteral("Anna")) {
+            // Reopened, the learner still has what was done before.
+            QCOMPARE(frame->OpenProgress()->GetCategory(TestWorld::NumbersCategory).GetUntestedCount(), 1);
+        }
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+        QVERIFY(Contains(world.ReadConfig(), "<Character id=\"7\"/>"));
+    }
+
+    void ClosingSavesProgressThenPlacementAndReleasesTheServices()
+    {
+        TestWorld world({"Anna"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        frame->OpenProgress()->GetCategory(TestWorld::NumbersCategory).AddLearned(3);
+        const int stores = world.Services().storesCreated;
+        QVERIFY(!PlacementSaved(world));
+        bool visibleAfterExit = false;
+        const int exitCode = CloseInLoop(*frame, [&] {
+            MenuAction(*frame, MainFrame::ExitCommand)->trigger();
+            // Exit only asks for the close, which comes once the loop runs again.
+            visibleAfterExit = frame->isVisible();
+        });
+        QCOMPARE(exitCode, NormalExitCode);
+        QVERIFY(visibleAfterExit);
+        QVERIFY(!frame->isVisible());
+        QVERIFY(Contains(world.ReadConfig(), "<Learned><Character id=\"3\"/></Learned>"));
+        QVERIFY(PlacementSaved(world));
+        // Released: the next use builds the store anew.
+        GetStore();
+        QCOMPARE(world.Services().storesCreated, stores + 1);
+    }
+
+    // Exit and then Users before the loop ran again: the close request is handled by the user manager's
+    // loop, and closing there would release the store the dialog and the frame go on using.
+    void CloseRequestedAsADialogOpensWaitsForTheDialog()
+    {
+        TestWorld world({"Anna", "Bert"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        const int stores = world.Services().storesCreated;
+        bool openDuringDialog = false;
+        ModalScript script;
+        script.Then([&](QDialog& d) {
+            Settle();
+            openDuringDialog = frame->isVisible() && world.Services().storesCreated == stores;
+            SelectUser(d, QStringLiteral("Bert"));
+            ClickDialogButton(d, UserManagerDialog::OpenId);
+        });
+        const int exitCode = CloseInLoop(*frame, [&] {
+            MenuAction(*frame, MainFrame::ExitCommand)->trigger();
+            MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+        });
+        QCOMPARE(exitCode, NormalExitCode);
+        QVERIFY(openDuringDialog);
+        QCOMPARE(script.Remaining(), 0u);
+        QVERIFY(!frame->isVisible());
+        // The learner chosen in the dialog was opened, then saved by the close.
+        QCOMPARE(QString::fromStdString(OpenName(*frame)), QStringLiteral("Bert"));
+        QVERIFY(Contains(world.ReadConfig(), "currentUser=\"Bert\""));
+    }
+
+    void DataFileFailuresAtStartAreReportedAndEndTheProgram_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no database") << "database"
+                                     << "Unable to open database"
+                                     << "Harunami Database Error";
+        QTest::newRow("no config.xml") << "config.xml"
+                                       << "Config file does not exist. Try to reinstall Harunami."
+                                       << "Harunami Configuration Error";
+        QTest::newRow("config.xml that is not XML") << "not xml"
+                                                    << "Unable to load config"
+                                                    << "Harunami Configuration Error";
+    }
+    void DataFileFailuresAtStartAreReportedAndEndTheProgram()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        TestWorld world({"Anna"}, "Anna");
+        if (damage == QStringLiteral("not xml")) {
+            world.WriteConfig("<Harunami><Users>");
+        } else {
+            world.Remove(damage.toLatin1().constData());
+        }
+        RecordingPresenter presenter;
+        ScopedMessageBoxPresenter scoped(presenter);
+        ModalScript script;
+        const int exitCode = Run([&](const QRect& rect) -> std::unique_ptr<QWidget> {
+            return MainFrame::Create(rect, NoSplash());
+        });
+        QCOMPARE(exitCode, NoRunExitCode);
+        QCOMPARE(presenter.requests.size(), 1u);
+        QCOMPARE(presenter.requests[0].text, text);
+        QCOMPARE(presenter.requests[0].title, title);
+        QCOMPARE(presenter.requests[0].icon, MessageIcon::Error);
+        QCOMPARE(script.Unexpected(), 0);
+        QVERIFY(!PlacementSaved(world));
+    }
+
+    void SaveFailureOnCloseIsReportedAndTheWindowStillCloses()
+    {
+        TestWorld world({"Anna"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        world.Services().failSaves = true;
+        RecordingPresenter presenter;
+        ScopedMessageBoxPresenter scoped(presenter);
+        const int stores = world.Services().storesCreated;
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+        QVERIFY(!frame->isVisible());
+        QCOMPARE(presenter.requests.size(), 1u);
+        QCOMPARE(presenter.requests[0].text, QStringLiteral("Unable to save config"));
+        QCOMPARE(presenter.requests[0].title, QStringLiteral("Harunami Configuration Error"));
+        QCOMPARE(presenter.requests[0].owner, static_cast<QWidget*>(frame.get()));
+        // Placement and release are skipped: the store is the one from before.
+        QVERIFY(!PlacementSaved(world));
+        GetStore();
+        QCOMPARE(world.Services().storesCreated, stores);
+    }
+
+    void SaveFailureWhileChangingLearnerKeepsTheOldOneAndCloses()
+    {
+        TestWorld world({"Anna", "Bert"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        RecordingPresenter presenter;
+        ScopedMessageBoxPresenter scoped(presenter);
+        ModalScript script;
+        script.Then([&](QDialog& d) {
+            SelectUser(d, QStringLiteral("Bert"));
+            world.Services().failSaves = true;
+            ClickDialogButton(d, UserManagerDialog::OpenId);
+        });
+        MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+        QCOMPARE(OpenName(*frame), std::string("Anna"));
+        QCOMPARE(presenter.requests.size(), 1u);
+        QCOMPARE(presenter.requests[0].title, QStringLiteral("Harunami Configuration Error"));
+        // The close request was posted: the window closes once the loop runs, saving the old learner.
+        world.Services().failSaves = false;
+        QCOMPARE(QApplication::exec(), NormalExitCode);
+        QVERIFY(!frame->isVisible());
+        QVERIFY(Contains(world.ReadConfig(), "currentUser=\"Anna\""));
+    }
+
+    void UserManagerLeftWithoutOpeningKeepsTheOpenLearner_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Close") << int(UserManagerDialog::CloseId);
+        QTest::newRow("cancel") << int(CommandCancel);
+    }
+    void UserManagerLeftWithoutOpeningKeepsTheOpenLearner()
+    {
+        QFETCH(int, button);
+        TestWorld world({"Anna", "Bert"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        const HarunamiCommon::UserProgress* before = frame->OpenProgress();
+        const int saves = world.Services().progressSaves;
+        ModalScript script;
+        script.Then([&](QDialog& d) {
+            SelectUser(d, QStringLiteral("Bert"));
+            if (button == CommandCancel) {
+                d.reject();
+            } else {
+                ClickDialogButton(d, button);
+            }
+        });
+        MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+        QCOMPARE(frame->OpenProgress(), before);
+        QVERIFY(frame->isVisible());
+        QCOMPARE(world.Services().progressSaves, saves);
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
+    void AboutShowsTheAboutBoxOverTheWindow()
+    {
+        TestWorld world({"Anna"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        ModalScript script;
+        QString title;
+        script.Then([&](QDialog& d) {
+            title = d.windowTitle();
+            d.reject();
+        });
+        QTimer::singleShot(0, frame.get(), [&] {
+            frame->activateWindow();
+            MenuAction(*frame, MainFrame::AboutCommand)->trigger();
+            frame->close();
+        });
+        QCOMPARE(QApplication::exec(), NormalExitCode);
+        QCOMPARE(title, QStringLiteral("About Harunami"));
+    }
+
+    void MenuHasItsCommandsAndImages()
+    {
+        TestWorld world({"Anna"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        struct Item
+        {
+            int id;
+            const char* text;
+            bool image;
+        };
+        for (const Item& item :
+             {Item{MainFrame::UsersCommand, "Users", true}, Item{MainFrame::ExitCommand, "Exit", false},
+              Item{MainFrame::ContentsCommand, "Contents", true},
+              Item{MainFrame::WebSiteCommand, "Velmora Software site", false},
+              Item{MainFrame::AboutCommand, "About", false}}) {
+            QAction* action = MenuAction(*frame, item.id);
+            QVERIFY2(action != nullptr, item.text);
+            QCOMPARE(action->text(), QString::fromUtf8(item.text));
+            QCOMPARE(!action->icon().isNull(), item.image);
+        }
+        QStringList menus;
+        for (QAction* action : frame->MenuBar().actions()) {
+            menus << action->text();
+        }
+        QCOMPARE(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Help")}));
+        HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+#include "app/dialogs/KanjiInfoDialog.h"
+
+#include "app/canvas/DisplayCanvas.h"
+#include "app/shell/DialogUnits.h"
+#include "support/CategoryFixture.h"
+#include "support/WidgetPictures.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <cstdlib>
+
+using namespace Harunami;
+using namespace CategoryTest;
+
+namespace {
+
+namespace Id {
+constexpr std::uint16_t Water = 0;         // "SUI", "mizu", "water"
+constexpr std::uint16_t Fire = 1;          // "KA", no KUN reading, "fire"
+constexpr std::uint16_t Blank = 2;         // no texts at all
+constexpr std::uint16_t LostDrawing = 3;   // "ON 3", "kun 3", "meaning 3", its element cannot be read
+constexpr std::uint16_t LostCharacter = 4; // no record
+} // namespace Id
+
+DatabaseWriter FiveCharacters()
+{
+    DatabaseWriter writer;
+    const std::uint16_t drawing = writer.AddElement(EncodeElementPayload(StripesElement(3)));
+    const std::uint16_t lost = writer.AddRawEntry(RecordKind::Element, 0x00100000, 10);
+    writer.AddCharacter(drawing, "SUI", "mizu", "water");
+    writer.AddCharacter(drawing, "KA", "", "fire");
+    writer.AddCharacter(drawing, "", "", "");
+    writer.AddCharacter(lost, "ON 3", "kun 3", "meaning 3");
+    writer.AddMissingCharacter();
+    return writer;
+}
+
+QStringList Texts(const KanjiInfoDialog& dialog)
+{
+    QStringList texts;
+    for (int id : {KanjiInfoDialog::OnReadingId, KanjiInfoDialog::KunReadingId, KanjiInfoDialog::MeaningId}) {
+        texts.append(dialog.Controls().ControlAs<QLabel>(id)->text());
+    }
+    return texts;
+}
+
+// Pixels of the canvas's client area that differ from its background.
+int InkedPixels(DisplayCanvas& canvas)
+{
+    const QImage shown = canvas.grab().toImage();
+    const QRect client = canvas.contentsRect();
+    const QRgb background = canvas.palette().color(QPalette::Base).rgb();
+    int inked = 0;
+    for (int y = client.top(); y <= client.bottom(); ++y) {
+        for (int x = client.left(); x <= client.right(); ++x) {
+            inked += (shown.pixel(x, y) & 0xFFFFFFu) != (background & 0xFFFFFFu) ? 1 : 0;
+        }
+    }
+    return inked;
+}
+
+QString PictureName(const QString& test)
+{
+    QString tag = QString::fromUtf8(QTest::currentDataTag());
+    tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    return QStringLiteral("KanjiInfoDialog-%1%2")
+        .arg(test, tag.isEmpty() ? QString() : QLatin1Char('-') + tag);
+}
+
+} // namespace
+
+class KanjiInfoDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ShowsReadingsAndMeaning_data();
+    void ShowsReadingsAndMeaning();
+    void CanvasIsSquareWithHandCursor();
+    void ClickReplaysAndClosingStops_data();
+    void ClickReplaysAndClosingStops();
+    void RealCharacterShowsKana();
+};
+
+void KanjiInfoDialogTest::ShowsReadingsAndMeaning_data()
+{
+    QTest::addColumn<int>("characterId");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("readings and meaning")
+        << int(Id::Water) << QStringList{"SUI", "mizu", "water"} << true << "";
+    QTest::newRow("no KUN reading") << int(Id::Fire) << QStringList{"KA", "N/A", "fire"} << true << "";
+    QTest::newRow("no texts") << int(Id::Blank) << QStringList{"N/A", "N/A", "N/A"} << true << "";
+    QTest::newRow("drawing cannot be read")
+        << int(Id::LostDrawing) << QStringList{"ON 3", "kun 3", "meaning 3"} << false
+        << "Unable to load element";
+    QTest::newRow("character cannot be read")
+        << int(Id::LostCharacter) << QStringList{"ON reading", "KUN reading", "Meaning"} << false
+        << "Character does not exist";
+}
+
+void KanjiInfoDialogTest::ShowsReadingsAndMeaning()
+{
+    QFETCH(int, characterId);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, drawn);
+    QFETCH(QString, failure);
+    const TestServices services(FiveCharacters());
+    RecordingPresenter presenter;
+    const ScopedMessageBoxPresenter scope(presenter);
+    QWidget owner;
+    owner.show();
+
+    KanjiInfoDialog dialog(&owner);
+    dialog.SetCharacter(static_cast<std::uint16_t>(characterId));
+    if (failure.isEmpty()) {
+        QVERIFY(presenter.requests.empty());
+    } else {
+        // Reported before the dialog runs, so the box has no owner.
+        QCOMPARE(presenter.requests.size(), std::size_t{1});
+        QCOMPARE(presenter.requests.front().owner, nullptr);
+        QCOMPARE(presenter.requests.front().text, failure);
+        QCOMPARE(presenter.requests.front().title, QStringLiteral("Harunami Database Error"));
+        QCOMPARE(presenter.requests.front().icon, MessageIcon::Error);
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral(" Kanji Info"));
+    QCOMPARE(Texts(dialog), texts);
+    QCOMPARE(InkedPixels(dialog.Canvas()) > 0, drawn);
+    // Nothing to replay without a drawing.
+    QTest::mouseClick(&dialog.Canvas(), Qt::LeftButton, {}, dialog.Canvas().rect().center());
+    QCOMPARE(dialog.Canvas().IsAnimating(), drawn);
+    HarunamiTest::SaveWidgetPicture(dialog, PictureName(QStringLiteral("texts")));
+    dialog.Canvas().StopAnimation();
+}
+
+void KanjiInfoDialogTest::CanvasIsSquareWithHandCursor()
+{
+    const TestServices services(FiveCharacters());
+    KanjiInfoDialog dialog(nullptr);
+    const QRect placeholder = DialogRectToPixels({7, 7, 47, 47}, BaseUnitsOf(dialog.fontMetrics()));
+    const int side = std::max(placeholder.width(), placeholder.height());
+
+    const DisplayCanvas& canvas = dialog.Canvas();
+    QCOMPARE(canvas.geometry(), QRect(placeholder.topLeft(), QSize(side, side)));
+    QCOMPARE(canvas.ClientRect().width(), canvas.ClientRect().height());
+    QCOMPARE(canvas.cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(HelpIdOf(canvas), int(KanjiInfoDialog::CanvasHelpId));
+    QCOMPARE(&canvas, dialog.Controls().Control(KanjiInfoDialog::CanvasId));
+}
+
+void KanjiInfoDialogTest::ClickReplaysAndClosingStops_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("Close button") << "button" << int(KanjiInfoDialog::CloseId);
+    QTest::newRow("Enter: Close is the default") << "enter" << int(KanjiInfoDialog::CloseId);
+    QTest::newRow("Escape") << "escape" << int(CommandCancel);
+    QTest::newRow("close box") << "close box" << int(CommandCancel);
+}
+
+void KanjiInfoDialogTest::ClickReplaysAndClosingStops()
+{
+    QFETCH(QString, how);
+    QFETCH(int, result);
+    const TestServices services(FiveCharacters());
+    QWidget owner;
+    owner.show();
+    KanjiInfoDialog dialog(&owner);
+    dialog.SetCharacter(Id::Water);
+    DisplayCanvas& canvas = dialog.Canvas();
+
+    bool replayed = false;
+    bool restarted = false;
+    bool animatingAtClose = false;
+    QTimer::singleShot(0, [&] {
+        const QPoint centre = canvas.rect().center();
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, centre);
+        replayed = canvas.IsAnimating();
+        for (int i = 0; i < 30; ++i) {
+            canvas.Tick();
+        }
+        const bool advanced = canvas.Animation() != nullptr && canvas.Animation()->PointIndex() > 0;
+        // A second click starts again from the first stroke.
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, centre);
+        restarted = advanced && canvas.IsAnimating() && canvas.Animation()->StrokeIndex() == 0 &&
+                    canvas.Animation()->PointIndex() == 0;
+        animatingAtClose = canvas.IsAnimating();
+        if (how == QLatin1String("button")) {
+            QTest::mouseClick(dialog.Controls().ControlAs<QPushButton>(KanjiInfoDialog::CloseId),
+                              Qt::LeftButton);
+        } else if (how == QLatin1String("enter")) {
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        } else if (how == QLatin1String("escape")) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        } else {
+            dialog.close();
+        }
+    });
+    const int ended = dialog.Run();
+
+    QVERIFY(replayed);
+    QVERIFY(restarted);
+    QVERIFY(animatingAtClose);
+    QCOMPARE(ended, result);
+    QVERIFY(!canvas.IsAnimating());
+}
+
+void KanjiInfoDialogTest::RealCharacterShowsKana()
+{
+    const RealDatabase real;
+    if (!real.Available()) {
+        QSKIP("the real database has not been built");
+    }
+    IDatabase& database = GetDatabase();
+    std::optional<std::uint16_t> water;
+    for (std::uint16_t id = 0; id < database.CharacterCount() && !water; ++id) {
+        if (database.CharacterExists(id) && database.LoadCharacter(id)->GetMeaning() == "water") {
+            water = id;
+        }
+    }
+    QVERIFY(water.has_value());
+
+    KanjiInfoDialog dialog(nullptr);
+    dialog.SetCharacter(*water);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QStringList texts = Texts(dialog);
+    // Kana, read from the database's UTF-8 bytes: katakana for ON, hiragana for KUN.
+    QVERIFY2(texts[0].contains(QRegularExpression(QStringLiteral("[\\x{30A0}-\\x{30FF}]"))),
+             qPrintable(texts[0]));
+    QVERIFY2(texts[1].contains(QRegularExpression(QStringLiteral("[\\x{3040}-\\x{309F}]"))),
+             qPrintable(texts[1]));
+    QCOMPARE(texts[2], QStringLiteral("water"));
+    QVERIFY(InkedPixels(dialog.Canvas()) > 0);
+    HarunamiTest::SaveWidgetPicture(dialog, QStringLiteral("KanjiInfoDialog-real-water"));
+}
+
+QTEST_MAIN(KanjiInfoDialogTest)
+#include "KanjiInfoDialogTest.moc"

@@ -1,0 +1,461 @@
+// SPDX-License-Identifier: MIT
+#include "app/dialogs/AddUserDialog.h"
+#include "app/dialogs/UserManagerDialog.h"
+#include "app/shell/MessageBox.h"
+#include "app/shell/Services.h"
+#include "app/shell/ViewNotify.h"
+#include "common/Exceptions.h"
+#include "support/FrameTestWorld.h"
+#include "support/WidgetPictures.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Harunami;
+using FrameTest::ClickDialogButton;
+using FrameTest::ModalScript;
+using FrameTest::TestWorld;
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
+
+namespace {
+// Records every message box and answers each with the next of its answers (Yes when they run out).
+class RecordingPresenter : public IMessageBoxPresenter
+{
+public:
+    MessageResult Present(const MessageBoxRequest& request) override
+    {
+        requests.push_back(request);
+        if (answers.empty()) {
+            return request.buttons == MessageButtons::Ok ? MessageResult::Ok : MessageResult::Yes;
+        }
+        const MessageResult answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    std::vector<MessageBoxRequest> requests;
+    std::vector<MessageResult> answers;
+};
+
+// The owner of the dialog, counting the WM_USERDELETED it receives.
+class Owner : public QWidget, public IViewNotifyReceiver
+{
+public:
+    void OnViewNotify(const QWidget&, std::uint32_t) override {}
+    void OnUserDeleted(const QWidget&) override { ++userDeleted; }
+    int userDeleted = 0;
+};
+
+QTreeWidget& ListOf(QDialog& dialog)
+{
+    return *static_cast<UserManagerDialog&>(dialog).Controls().ControlAs<QTreeWidget>(
+        UserManagerDialog::UserListId);
+}
+
+std::vector<std::string> RowTexts(QDialog& dialog)
+{
+    std::vector<std::string> rows;
+    QTreeWidget& list = ListOf(dialog);
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        rows.push_back(list.topLevelItem(i)->text(0).toStdString());
+    }
+    return rows;
+}
+
+// The row selected, -1 for none.
+int SelectedRow(QDialog& dialog)
+{
+    QTreeWidget& list = ListOf(dialog);
+    const QList<QTreeWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.indexOfTopLevelItem(selected.front());
+}
+
+ControlHost& ControlsOf(QDialog& dialog)
+{
+    return static_cast<ModalDialog&>(dialog).Controls();
+}
+
+bool Enabled(QDialog& dialog, int id)
+{
+    return ControlsOf(dialog).Control(id)->isEnabled();
+}
+
+// Lets the idle update of the controls run.
+void Settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void SelectRowByMouse(QDialog& dialog, int row)
+{
+    QTreeWidget& list = ListOf(dialog);
+    const QRect rect = list.visualItemRect(list.topLevelItem(row));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void TypeName(QDialog& addDialog, const QString& name)
+{
+    auto* edit = ControlsOf(addDialog).ControlAs<QLineEdit>(AddUserDialog::NameEditId);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, name);
+    Settle();
+}
+
+bool FileHasUser(const TestWorld& world, const std::string& name)
+{
+    return world.ReadConfig().find("name=\"" + name + "\"") != std::string::npos;
+}
+
+// A store whose every save fails, as a full disk makes it.
+class FailingStore final : public HarunamiCommon::IConfigStore
+{
+public:
+    std::unique_ptr<HarunamiCommon::UserProgress> OpenUser(std::string_view) override { return nullptr; }
+    bool AddUser(std::string_view) override
+    {
+        throw HarunamiCommon::ConfigException("Unable to save config");
+    }
+    bool DeleteUser(std::string_view) override
+    {
+        throw HarunamiCommon::ConfigException("Unable to save config");
+    }
+    bool SaveProgress(HarunamiCommon::UserProgress&) override { return false; }
+    std::uint16_t GetUserCount() const override { return 1; }
+    std::string GetUserName(std::uint16_t) const override { return "Anna"; }
+    std::string GetCurrentUser() const override { return "Anna"; }
+};
+} // namespace
+
+class UserManagerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void OpensWithTheCurrentUserOrTheFirstSelected_data()
+    {
+        QTest::addColumn<std::vector<std::string>>("users");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("current user stored in other letter case")
+            << std::vector<std::string>{"Anna", "Bert"} << "anna" << 0;
+        QTest::newRow("current user in the second row")
+            << std::vector<std::string>{"Anna", "Bert"} << "BERT" << 1;
+        QTest::newRow("no current user: first row") << std::vector<std::string>{"Anna", "Bert"} << "" << 0;
+        QTest::newRow("current user not in the list: first row")
+            << std::vector<std::string>{"Anna", "Bert"} << "Zoe" << 0;
+        QTest::newRow("no users: nothing selected") << std::vector<std::string>{} << "" << -1;
+    }
+    void OpensWithTheCurrentUserOrTheFirstSelected()
+    {
+        QFETCH(std::vector<std::string>, users);
+        QFETCH(QString, current);
+        QFETCH(int, selected);
+        TestWorld world(users, current.toStdString());
+        UserManagerDialog dialog(nullptr);
+        ModalScript script;
+        int seenRow = -2;
+        bool openEnabled = false;
+        bool deleteEnabled = false;
+        int defaultButton = 0;
+        std::string seenUser;
+        script.Then([&](QDialog& d) {
+            Settle();
+            seenRow = SelectedRow(d);
+            seenUser = dialog.GetSelectedUser();
+            openEnabled = Enabled(d, UserManagerDialog::OpenId);
+            deleteEnabled = Enabled(d, UserManagerDialog::DeleteId);
+            defaultButton = ControlsOf(d).DefaultButton();
+            HarunamiTest::SaveWidgetPicture(d, QStringLiteral("user-manager"));
+            ClickDialogButton(d, UserManagerDialog::CloseId);
+        });
+        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QCOMPARE(seenRow, selected);
+        QCOMPARE(seenUser, selected >= 0 ? users[static_cast<std::size_t>(selected)] : std::string());
+        QCOMPARE(openEnabled, selected >= 0);
+        QCOMPARE(deleteEnabled, selected >= 0);
+        QCOMPARE(defaultButton,
+                 selected >= 0 ? int(UserManagerDialog::OpenId) : int(UserManagerDialog::AddId));
+    }
+
+    void EndsWithTheWayTheLearnerLeft_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("Open on the second row") << "open" << 1 << "Bert";
+        QTest::newRow("double click on the second row") << "double click" << 1 << "Bert";
+        QTest::newRow("Enter activates Open") << "enter" << 1 << "Bert";
+        QTest::newRow("Close") << "close" << 8 << "Bert";
+        QTest::newRow("Escape") << "escape" << 2 << "Bert";
+    }
+    void EndsWithTheWayTheLearnerLeft()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, result);
+        QFETCH(QString, user);
+        TestWorld world({"Anna", "Bert"}, "Anna");
+        UserManagerDialog dialog(nullptr);
+        ModalScript script;
+        script.Then([&](QDialog& d) {
+            SelectRowByMouse(d, 1);
+            Settle();
+            QTreeWidget& list = ListOf(d);
+            const QPoint row = list.visualItemRect(list.topLevelItem(1)).center();
+            if (way == "open") {
+                ClickDialogButton(d, UserManagerDialog::OpenId);
+            } else if (way == "double click") {
+                QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row);
+            } else if (way == "enter") {
+                QTest::keyClick(&list, Qt::Key_Return);
+            } else if (way == "close") {
+                ClickDialogButton(d, UserManagerDialog::CloseId);
+            } else {
+                QTest::keyClick(&list, Qt::Key_Escape);
+            }
+        });
+        QCOMPARE(dialog.Run(), result);
+        QCOMPARE(QString::fromStdString(dialog.GetSelectedUser()), user);
+    }
+
+    void OpenNeedsASelectedRow()
+    {
+        TestWorld world;
+        UserManagerDialog dialog(nullptr);
+        ModalScript script;
+        bool stillOpen = false;
+        script.Then([&](QDialog& d) {
+            // The OK command without a row must not end the dialog with nobody to open.
+            dialog.Controls().SendCommand(CommandOk);
+            stillOpen = d.isVisible();
+            ClickDialogButton(d, UserManagerDialog::CloseId);
+        });
+        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QVERIFY(stillOpen);
+    }
+
+    void AddRejectsAnExistingNameAndAsksAgainWithItSelected()
+    {
+        TestWorld world({"Anna"}, "Anna");
+        RecordingPresenter presenter;
+        ScopedMessageBoxPresenter scoped(presenter);
+        UserManagerDialog dialog(nullptr);
+        ModalScript script;
+        QString secondText;
+        QString secondSelection;
+        std::vector<std::string> rows;
+        int selected = -2;
+        script.Then([&](QDialog& d) { ClickDialogButton(d, UserManagerDialog::AddId); })
+            .Then([&](QDialog& add) {
+                TypeName(add, QStringLiteral("Anna"));
+                ClickDialogButton(add, AddUserDialog::OkId);
+            })
+            .Then([&](QDialog& add) {
+                auto* edit = ControlsOf(add).ControlAs<QLineEdit>(AddUserDialog::NameEditId);
+                secondText = edit->text();
+                secondSelection = edit->selectedText();
+                // Names differ in letter case, so this one is new.
+                TypeName(add, QStringLiteral("anna"));
+                ClickDialogButton(add, AddUserDialog::OkId);
+                QTimer::singleShot(0, &dialog, [&] {
+                    Settle();
+                    rows = RowTexts(dialog);
+                    selected = SelectedRow(dialog);
+                    ClickDialogButton(dialog, UserManagerDialog::CloseId);
+                });
+            });
+        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QCOMPARE(script.Remaining(), 0u);
+        QCOMPARE(presenter.requests.size(), 1u);
+        QCOMPARE(presenter.requests[0].text, QStringLiteral("User already exists. Try another user name"));
+        QCOMPARE(presenter.requests[0].title, QStringLiteral("Can't create user"));
+        QCOMPARE(presenter.requests[0].icon, MessageIcon::None);
+        QCOMPARE(presenter.requests[0].buttons, MessageButtons::Ok);
+        QCOMPARE(secondText, QStringLiteral("Anna"));
+        QCOMPARE(secondSelection, QStringLiteral("Anna"));
+        QCOMPARE(rows, (std::vector<std::string>{"Anna", "anna"}));
+        QCOMPARE(selected, 1);
+        QVERIFY(FileHasUser(world, "anna"));
+        // Adding neither opens the new user nor makes it current.
+        QVERIFY(world.ReadConfig().find("currentUser=\"Anna\"") != std::string::npos);
+    }
+
+    void AddingNeedsANameAndCancelWritesNothing()
+    {
+        TestWorld world({"Anna"}, "Anna");
+        const std::string before = world.ReadConfig();
+        UserManagerDialog dialog(nullptr);
+        ModalScript script;
+        bool okWhileEmpty = true;
+        bool okWithText = false;
+        bool okClearedAgain = true;
+        std::vector<std::string> rows;
+        script
+            .Then([&](QDialog& d) {
+                ClickDialogButton(d, UserManagerDialog::AddId);
+                rows = RowTexts(d);
+                ClickDialogButton(d, UserManagerDialog::CloseId);
+            })
+            .Then([&](QDialog& add) {
+                Settle();
+                okWhileEmpty = Enabled(add, AddUserDialog::OkId);
+                auto* edit = ControlsOf(add).ControlAs<QLineEdit>(AddUserDialog::NameEditId);
+                QTest::keyClicks(edit, QStringLiteral("Bert"));
+                Settle();
+                okWithText = Enabled(add, AddUserDialog::OkId);
+                HarunamiTest::SaveWidgetPicture(add, QStringLiteral("add-user"));
+                TypeName(add, QString());
+                okClearedAgain = Enabled(add, AddUserDialog::OkId);
+                // Enter on an empty name does nothing; the dialog stays until cancelled.
+                QTest::keyClick(edit, Qt::Key_Return);
+                QVERIFY(add.isVisible());
+                QTest::keyClicks(edit, QStringLiteral("Bert"));
+                ClickDialogButton(add, AddUserDialog::CancelId);
+            });
+        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QVERIFY(!okWhileEmpty);
+        QVERIFY(okWithText);
+        QVERIFY(!okClearedAgain);
+        QCOMPARE(rows, std::vector<std::string>{"Anna"});
+        QCOMPARE(world.ReadConfig(), before);
+    }
+
+    void DeleteAsksRemovesTheRowAndSelectsANeighbour_data()
+    {
+        QTest::addColumn<std::vector<std::string>>("users");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<std::vector<std::string>>("remaining");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("userDeleted");
+        const std::vector<std::string> three{"Anna", "Bert", "Cara"};
+        QTest::newRow("last row: the new last row is selected")
+            << three << "Anna" << 2 << true << "Delete user?" << std::vector<std::string>{"Anna", "Bert"} << 1
+            << 0;
+        QTest::newRow("middle row: the next row takes its place")
+            << three << "Anna" << 1 << true << "Delete user?" << std::vector<std::string>{"Anna", "Cara"} << 1
+            << 0;
+        QTest::newRow("only row: the list becomes empty")
+            << std::vector<std::string>{"Bert"} << "" << 0 << true << "Delete user?"
+            << std::vector<std::string>{} << -1 << 0;
+        QTest::newRow("current user, stored in other letter case: the owner is told")
+            << three << "bert" << 1 << true << "Delete current user?"
+            << std::vector<std::string>{"Anna", "Cara"} << 1 << 1;
+        QTest::newRow("answer No: nothing changes")
+            << three << "Bert" << 1 << false << "Delete current user?" << three << 1 << 0;
+    }
+    void DeleteAsksRemovesTheRowAndSelectsANeighbour()
+    {
+        QFETCH(std::vector<std::string>, users);
+        QFETCH(QString, current);
+        QFETCH(int, row);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(std::vector<std::string>, remaining);
+        QFETCH(int, selected);
+        QFETCH(int, userDeleted);
+        TestWorld world(users, current.toStdString());
+        const std::string before = world.ReadConfig();
+        RecordingPresenter presenter;
+        presenter.answers = {yes ? MessageResult::Yes : MessageResult::No};
+        ScopedMessageBoxPresenter scoped(presenter);
+        Owner owner;
+        UserManagerDialog dialog(&owner);
+        ModalScript script;
+        std::vector<std::string> rows;
+        int selectedAfter = -2;
+        bool deleteEnabled = true;
+        script.Then([&](QDialog& d) {
+            SelectRowByMouse(d, row);
+            Settle();
+            ClickDialogButton(d, UserManagerDialog::DeleteId);
+            Settle();
+            rows = RowTexts(d);
+            selectedAfter = SelectedRow(d);
+            deleteEnabled = Enabled(d, UserManagerDialog::DeleteId);
+            ClickDialogButton(d, UserManagerDialog::CloseId);
+        });
+        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QCOMPARE(presenter.requests.size(), 1u);
+        QCOMPARE(presenter.requests[0].text, question);
+        QCOMPARE(presenter.requests[0].title, QStringLiteral("Delete User"));
+        QCOMPARE(presenter.requests[0].icon, MessageIcon::Question);
+        QCOMPARE(presenter.requests[0].buttons, MessageButtons::YesNo);
+        QCOMPARE(rows, remaining);
+        QCOMPARE(selectedAfter, selected);
+        QCOMPARE(deleteEnabled, selected >= 0);
+        QCOMPARE(owner.userDeleted, userDeleted);
+        if (yes) {
+            QVERIFY(!FileHasUser(world, users[static_cast<std::size_t>(row)]));
+        } else {
+            QCOMPARE(world.ReadConfig(), before);
+        }
+    }
+
+    void StoreThatCannotLoadIsReportedAndEndsTheDialog()
+    {
+        TestWorld world;
+        world.WriteConfig("this is not XML");
+        RecordingPresenter presenter;
+        ScopedMessageBoxPresenter scoped(presenter);
+        UserManagerDialog dialog(nullptr);
+        ModalScript script;
+        bool stillShown = false;
+        script.Then([&](QDialog& d) {
+            stillShown = d.isVisible();
+            if (stillShown) {
+                d.reject();
+            }
+        });
+        QCOMPARE(dialog.Run(), DialogCancelled);
+        QVERIFY(!stillShown);
+        QCOMPARE(presenter.requests.size(), 1u);
+        QCOMPARE(presenter.requests[0].text, QStringLiteral("Unable to load config"));
+        QCOMPARE(presenter.requests[0].title, QStringLiteral("Harunami Configuration Error"));
+        QCOMPARE(presenter.requests[0].icon, MessageIcon::Error);
+        QCOMPARE(presenter.requests[0].owner, static_cast<QWidget*>(&dialog));
+    }
+
+    void SaveFailureEndsTheDialogAndReachesTheCaller_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Add") << int(UserManagerDialog::AddId);
+        QTest::newRow("Delete") << int(UserManagerDialog::DeleteId);
+    }
+    void SaveFailureEndsTheDialogAndReachesTheCaller()
+    {
+        QFETCH(int, button);
+        SetServiceFactories({}, [] { return std::make_unique<FailingStore>(); });
+        RecordingPresenter presenter;
+        ScopedMessageBoxPresenter scoped(presenter);
+        std::string failure;
+        {
+            UserManagerDialog dialog(nullptr);
+            ModalScript script;
+            script.Then([&](QDialog& d) { ClickDialogButton(d, button); }).Then([&](QDialog& add) {
+                TypeName(add, QStringLiteral("Bert"));
+                ClickDialogButton(add, AddUserDialog::OkId);
+            });
+            try {
+                dialog.Run();
+            } catch (const HarunamiCommon::ConfigException& error) {
+                failure = error.what();
+            }
+        }
+        ReleaseServices();
+        SetServiceFactories({}, {});
+        QCOMPARE(failure, std::string("Unable to save config"));
+    }
+};
+
+QTEST_MAIN(UserManagerTest)
+#include "UserManagerTest.moc"

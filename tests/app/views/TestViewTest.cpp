@@ -1,0 +1,360 @@
+// SPDX-License-Identifier: MIT
+#include "app/views/TestView.h"
+
+#include "app/canvas/DisplayCanvas.h"
+#include "app/canvas/InputCanvas.h"
+#include "app/shell/DataErrors.h"
+#include "app/views/ReadingTestPage.h"
+#include "app/views/WritingTestPage.h"
+#include "common/Exceptions.h"
+#include "support/WidgetPictures.h"
+#include "support/TestPageSupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+using namespace Harunami;
+using namespace HarunamiTest;
+
+namespace {
+
+// Ids 0 to 5, each drawn with CrossGlyph(); enough different readings for full candidate groups.
+const std::vector<FixtureCharacter> kCharacters = {
+    {"イチ", "ひと", "one"}, {"ニ", "ふた", "two"},  {"サン", "み", "three"},
+    {"シ", "よ", "four"},    {"ゴ", "いつ", "five"}, {"ロク", "む", "six"},
+};
+
+// A shown test view inside a recording parent (standing in for the main frame), on its own database.
+struct ViewUnderTest
+{
+    explicit ViewUnderTest(const DatabaseWriter& writer) : database(writer)
+    {
+        view = std::make_unique<TestView>(&host);
+        host.resize(view->size());
+        host.show();
+        view->show();
+    }
+
+    // "writing" or "reading" for the page that shows, "" when none does.
+    QString ShownPage() const
+    {
+        const bool writing = !view->WritingPage().isHidden();
+        const bool reading = !view->ReadingPage().isHidden();
+        if (writing == reading) {
+            return writing ? QStringLiteral("both") : QString();
+        }
+        return writing ? QStringLiteral("writing") : QStringLiteral("reading");
+    }
+
+    // The question on screen as "<character id> <page>".
+    QString Question() const
+    {
+        const Character* character = view->CurrentCharacter();
+        return character == nullptr ? QString()
+                                    : QStringLiteral("%1 %2").arg(character->GetId()).arg(ShownPage());
+    }
+
+    // Answers the question on screen as a learner would, right or wrong.
+    void Answer(bool right)
+    {
+        if (!view->WritingPage().isHidden()) {
+            WritingTestPage& page = view->WritingPage();
+            if (!right) {
+                ClickCanvas(page.Display());
+            }
+            WriteStrokes(page.Input(), CrossGlyph(), 0, 2);
+            return;
+        }
+        ReadingTestPage& page = view->ReadingPage();
+        const Character& character = *view->CurrentCharacter();
+        const std::string on = character.GetOnReading().value_or("");
+        const std::string kun = character.GetKunReading().value_or("");
+        if (!right) {
+            ClickRadio(page, ReadingButtons(page, ReadingTestPage::OnRadioIds, on, false).front());
+        }
+        ClickRadio(page, ReadingButtons(page, ReadingTestPage::OnRadioIds, on, true).front());
+        ClickRadio(page, ReadingButtons(page, ReadingTestPage::KunRadioIds, kun, true).front());
+    }
+
+    QPushButton& Button(int id) { return *view->Controls().ControlAs<QPushButton>(id); }
+    void Press(int id) { QTest::mouseClick(&Button(id), Qt::LeftButton); }
+
+    // Runs script: "<id> <page> right|wrong" per question, asserting the question and Next's state.
+    bool Follow(const QStringList& script)
+    {
+        for (const QString& step : script) {
+            const QString expected = step.section(QLatin1Char(' '), 0, 1);
+            if (Question() != expected) {
+                qWarning() << "asked" << Question() << "instead of" << expected;
+                return false;
+            }
+            if (Button(TestView::NextId).isEnabled() || view->Controls().DefaultButton() != NoControlId) {
+                qWarning() << "Next usable before the answer to" << step;
+                return false;
+            }
+            Answer(step.endsWith(QLatin1String("right")));
+            if (!Button(TestView::NextId).isEnabled() ||
+                view->Controls().DefaultButton() != TestView::NextId) {
+                qWarning() << "Next not the default after the answer to" << step;
+                return false;
+            }
+            if (!host.notices.empty()) {
+                qWarning() << "the test ended early at" << step;
+                return false;
+            }
+            Press(TestView::NextId);
+        }
+        return true;
+    }
+
+    std::vector<int> Ids(const std::vector<std::uint16_t>& ids) const { return {ids.begin(), ids.end()}; }
+
+    ServicedDatabase database;
+    RecordingPresenter boxes;
+    ScopedMessageBoxPresenter scopedBoxes{boxes};
+    NotifyRecorder host;
+    std::unique_ptr<TestView> view;
+};
+
+std::vector<std::uint16_t> ToIds(const std::vector<int>& ids)
+{
+    return {ids.begin(), ids.end()};
+}
+
+} // namespace
+
+class TestViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ScriptedTestRunsToItsEnd_data()
+    {
+        QTest::addColumn<std::vector<int>>("ids");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<std::vector<int>>("passed");
+        QTest::addColumn<std::vector<int>>("failed");
+        QTest::newRow("one character, no mistakes")
+            << std::vector<int>{3}
+            << QStringList{"3 writing right", "3 reading right", "3 writing right", "3 reading right"}
+            << std::vector<int>{3} << std::vector<int>{};
+        // After A writing and B reading, the character with fewer attempts, then its open page with fewer.
+        QTest::newRow("two characters, no mistakes")
+            << std::vector<int>{0, 1}
+            << QStringList{"0 writing right", "1 reading right", "0 reading right", "1 writing right",
+                           "0 reading right", "1 writing right", "0 writing right", "1 reading right"}
+            << std::vector<int>{0, 1} << std::vector<int>{};
+        QTest::newRow("a first wrong answer asks for three right ones")
+            << std::vector<int>{2} << QStringList{"2 writing wrong", "2 reading right", "2 writing right",
+                                                  "2 reading right", "2 writing right", "2 writing right"}
+            << std::vector<int>{2} << std::vector<int>{};
+        QTest::newRow("a second wrong answer fails the writing page at once")
+            << std::vector<int>{4} << QStringList{"4 writing wrong", "4 reading right", "4 writing wrong"}
+            << std::vector<int>{} << std::vector<int>{4};
+        QTest::newRow("a failed reading page waits for the writing page")
+            << std::vector<int>{5} << QStringList{"5 writing wrong", "5 reading wrong", "5 writing right",
+                                                  "5 reading wrong", "5 writing right", "5 writing right"}
+            << std::vector<int>{} << std::vector<int>{5};
+        QTest::newRow("one passes, one fails")
+            << std::vector<int>{1, 0}
+            << QStringList{"1 writing wrong", "0 reading right", "1 reading wrong", "0 writing right",
+                           "1 reading wrong", "0 writing right", "1 writing wrong", "0 reading right"}
+            << std::vector<int>{0} << std::vector<int>{1};
+    }
+    void ScriptedTestRunsToItsEnd()
+    {
+        QFETCH(std::vector<int>, ids);
+        QFETCH(QStringList, script);
+        QFETCH(std::vector<int>, passed);
+        QFETCH(std::vector<int>, failed);
+        ViewUnderTest t(FixtureWriter(kCharacters));
+        t.view->Start(ToIds(ids));
+        QVERIFY(t.Follow(script));
+        QCOMPARE(t.host.Codes(), std::vector<int>{VN_TEST_FINISHED});
+        QVERIFY(t.host.notices.front().sender == t.view.get());
+        QCOMPARE(t.Ids(t.view->PassedCharacters()), passed);
+        QCOMPARE(t.Ids(t.view->FailedCharacters()), failed);
+    }
+
+    void AbortKeepsWhatWasDecided_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Abort button") << false;
+        QTest::newRow("Escape key") << true;
+    }
+    void AbortKeepsWhatWasDecided()
+    {
+        QFETCH(bool, escape);
+        ViewUnderTest t(FixtureWriter(kCharacters));
+        t.view->Start({0, 1, 2});
+        // 0 passes, 1 fails, 2 needs three right writing answers after a wrong one and stays open.
+        QVERIFY(t.Follow({"0 writing right", "1 reading wrong", "2 writing wrong", "0 reading right",
+                          "1 writing wrong", "2 reading wrong", "0 writing right", "1 reading wrong",
+                          "2 writing right", "0 reading right", "1 writing wrong"}));
+        QCOMPARE(t.Question(), QStringLiteral("2 reading"));
+        if (escape) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : &t.view->ReadingPage().Window(), Qt::Key_Escape);
+        } else {
+            t.Press(TestView::AbortId);
+        }
+        QCOMPARE(t.host.Codes(), std::vector<int>{VN_TEST_ABORTED});
+        QCOMPARE(t.Ids(t.view->PassedCharacters()), std::vector<int>{0});
+        QCOMPARE(t.Ids(t.view->FailedCharacters()), std::vector<int>{1});
+    }
+
+    void ResultsFromAnotherPageAreIgnored()
+    {
+        ViewUnderTest t(FixtureWriter(kCharacters));
+        const TestEntry fresh;
+        // Without a test, no page result counts.
+        t.view->Start({});
+        SendViewNotify(t.view->WritingPage(), VN_ANSWER_RIGHT);
+        QVERIFY(t.view->Records().empty());
+
+        t.view->Start({0});
+        QCOMPARE(t.ShownPage(), QStringLiteral("writing"));
+        SendViewNotify(t.view->ReadingPage(), VN_ANSWER_RIGHT);
+        SendViewNotify(t.view->ReadingPage(), VN_ANSWER_WRONG);
+        QVERIFY(t.view->Records().front().entries == std::vector<TestEntry>(2, fresh));
+        QVERIFY(!t.Button(TestView::NextId).isEnabled());
+        // The page on screen counts.
+        SendViewNotify(t.view->WritingPage(), VN_ANSWER_WRONG);
+        QCOMPARE(t.view->Records().front().entries[TestView::WritingPageIndex].wrong, std::uint16_t{1});
+        QCOMPARE(t.view->Records().front().entries[TestView::ReadingPageIndex], fresh);
+    }
+
+    void EnterActsOnlyThroughNext()
+    {
+        ViewUnderTest t(FixtureWriter(kCharacters));
+        t.view->Start({0});
+        QTest::keyClick(&t.view->WritingPage().Window(), Qt::Key_Return);
+        QCOMPARE(t.Question(), QStringLiteral("0 writing"));
+        t.Answer(true);
+        QTest::keyClick(&t.view->WritingPage().Window(), Qt::Key_Return);
+        QCOMPARE(t.Question(), QStringLiteral("0 reading"));
+        QVERIFY(t.host.notices.empty());
+    }
+
+    void StartWithAnEmptyListShowsNothing()
+    {
+        ViewUnderTest t(FixtureWriter(kCharacters));
+        t.view->Start({});
+        QCOMPARE(t.ShownPage(), QString());
+        QVERIFY(!t.Button(TestView::NextId).isEnabled());
+        QVERIFY(t.Button(TestView::AbortId).isEnabled());
+        QCOMPARE(t.view->Controls().DefaultButton(), NoControlId);
+
+        // As the main frame resets the view after a test that ended on an answered question.
+        t.view->Start({0});
+        t.Answer(true);
+        QVERIFY(t.Button(TestView::NextId).isEnabled());
+        t.view->Start({});
+        QCOMPARE(t.ShownPage(), QString());
+        QVERIFY(t.view->CurrentCharacter() == nullptr);
+        QVERIFY(!t.Button(TestView::NextId).isEnabled());
+        QVERIFY(t.view->PassedCharacters().empty());
+        QVERIFY(t.view->FailedCharacters().empty());
+        QVERIFY(t.host.notices.empty());
+    }
+
+    void PagesCoverTheViewAboveTheButtons()
+    {
+        ViewUnderTest t(FixtureWriter(kCharacters));
+        t.view->Start({0});
+        for (QWidget* page : {&t.view->WritingPage().Window(), &t.view->ReadingPage().Window()}) {
+            QCOMPARE(page->pos(), QPoint(0, 0));
+            QCOMPARE(page->width(), t.view->width());
+            QCOMPARE(page->height(), t.Button(TestView::NextId).y());
+        }
+        SaveWidgetPicture(t.host, QStringLiteral("test-view-writing"));
+        t.Answer(true);
+        t.Press(TestView::NextId);
+        SaveWidgetPicture(t.host, QStringLiteral("test-view-reading"));
+    }
+
+    // A record that cannot be read ends the test the way Abort does, after an error box.
+    void UnreadableCharacterAbortsTheTest_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<bool>("secondQuestion");
+        QTest::newRow("missing character") << 0 << false;
+        QTest::newRow("damaged character record") << 1 << false;
+        QTest::newRow("element out of range") << 2 << false;
+        QTest::newRow("composition naming a missing variant") << 3 << false;
+        QTest::newRow("damaged distractor for the reading page") << 1 << true;
+    }
+    void UnreadableCharacterAbortsTheTest()
+    {
+        QFETCH(int, damage);
+        QFETCH(bool, secondQuestion);
+        DatabaseWriter writer = FixtureWriter(kCharacters);
+        std::uint16_t bad = 0;
+        switch (damage) {
+        case 0:
+            bad = writer.AddMissingCharacter();
+            break;
+        case 1:
+            bad = writer.AddRecord(RecordKind::Character, {0x01});
+            break;
+        case 2:
+            bad = writer.AddCharacter(999, "エ", "え", "bad element");
+            break;
+        default: {
+            Element drawn;
+            drawn.AddVariant(CrossGlyph());
+            const std::uint16_t placed = writer.AddElement(EncodeElementPayload(drawn));
+            const std::uint16_t composed = writer.AddElement(AssembleElementPayload(
+                {EncodeComposedVariant(100, 100,
+                                       {ElementPlacement{placed, 5, 0, 0, 100, 100}, ElementPlacement{},
+                                        ElementPlacement{}, ElementPlacement{}})}));
+            bad = writer.AddCharacter(composed, "エ", "え", "bad composition");
+        }
+        }
+        ViewUnderTest t(writer);
+        t.view->ReadingPage().SetSeedSource([] { return 1u; });
+        t.view->Start({secondQuestion ? std::uint16_t{0} : bad});
+        if (secondQuestion) {
+            QVERIFY(t.boxes.requests.empty());
+            t.Answer(true);
+            t.Press(TestView::NextId);
+        }
+        QCOMPARE(t.boxes.requests.size(), std::size_t{1});
+        QCOMPARE(t.boxes.requests.front().title, QStringLiteral("Harunami Database Error"));
+        QVERIFY(t.boxes.requests.front().owner == t.view.get());
+        QVERIFY(!t.Button(TestView::NextId).isEnabled());
+        QTRY_COMPARE(t.host.Codes(), std::vector<int>{VN_TEST_ABORTED});
+        QVERIFY(t.view->PassedCharacters().empty());
+    }
+
+    void DatabaseMissingAtCreationIsTriedAgain()
+    {
+        ViewUnderTest t(FixtureWriter(kCharacters));
+        const std::string fileName = t.database.FileName();
+        bool available = false;
+        ReleaseServices();
+        SetServiceFactories(
+            [&available, fileName]() -> std::unique_ptr<IDatabase> {
+                if (!available) {
+                    throw DatabaseLoadException("Unable to open database");
+                }
+                return std::make_unique<Database>(fileName);
+            },
+            {});
+        TestView view(&t.host);
+        // The view and each page say so once; nothing is closed or aborted.
+        QCOMPARE(t.boxes.requests.size(), std::size_t{3});
+        QCOMPARE(t.boxes.requests.front().text, QStringLiteral("Unable to open database"));
+        QTest::qWait(0);
+        QVERIFY(t.host.notices.empty());
+        available = true;
+        view.Start({2});
+        QCOMPARE(view.CurrentCharacter()->GetId(), std::uint16_t{2});
+        QCOMPARE(t.boxes.requests.size(), std::size_t{3});
+    }
+};
+
+QTEST_MAIN(TestViewTest)
+#include "TestViewTest.moc"

@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: MIT
+#include "app/views/WritingTestPage.h"
+
+#include "app/canvas/DisplayCanvas.h"
+#include "app/canvas/InputCanvas.h"
+#include "support/WidgetPictures.h"
+#include "support/TestPageSupport.h"
+
+#include <QLabel>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+using namespace Harunami;
+using namespace HarunamiTest;
+
+namespace {
+
+const std::vector<FixtureCharacter> kCharacters = {
+    {"ジュウ", "とお", "ten"},
+    {"チ", "", ""},
+};
+constexpr std::uint16_t kTen = 0;
+constexpr std::uint16_t kBare = 1;
+
+// A shown writing page inside a recording parent, on its own database.
+struct PageUnderTest
+{
+    explicit PageUnderTest(const DatabaseWriter& writer) : database(writer) { Show(); }
+    explicit PageUnderTest(const std::string& fileName) : database(fileName) { Show(); }
+
+    void Show()
+    {
+        page = std::make_unique<WritingTestPage>(&host);
+        host.resize(page->size());
+        page->show();
+        host.show();
+    }
+
+    void Ask(std::uint16_t id) { page->SetCharacter(*GetDatabase().LoadCharacter(id)); }
+    QString Text(int id) const { return page->Controls().ControlAs<QLabel>(id)->text(); }
+
+    ServicedDatabase database;
+    RecordingPresenter boxes;
+    ScopedMessageBoxPresenter scopedBoxes{boxes};
+    NotifyRecorder host;
+    std::unique_ptr<WritingTestPage> page;
+};
+
+// Whether the canvas's drawing area holds nothing but its background.
+bool IsBlank(const CanvasWindow& canvas)
+{
+    const QImage image = canvas.BackBuffer().copy(canvas.ClientRect());
+    const QRgb background = canvas.palette().color(QPalette::Base).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class WritingTestPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void CanvasesAreSquareAndTheInputIsCentred()
+    {
+        PageUnderTest t(FixtureWriter(kCharacters));
+        const QWidget& display = t.page->Display();
+        const QWidget& input = t.page->Input();
+        QCOMPARE(display.width(), display.height());
+        QCOMPARE(input.width(), input.height());
+        QCOMPARE(input.x(), (t.page->width() - input.width()) / 2);
+        QVERIFY(input.geometry().bottom() < t.page->height());
+        QVERIFY(display.geometry().bottom() < input.y());
+        QCOMPARE(display.cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(input.cursor().shape(), Qt::BitmapCursor);
+    }
+
+    void LabelsShowTheReadingsAndMeaning_data()
+    {
+        QTest::addColumn<int>("character");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("every text") << int(kTen) << QStringList{"ジュウ", "とお", "ten"};
+        QTest::newRow("no KUN reading, no meaning") << int(kBare) << QStringList{"チ", "N/A", "N/A"};
+    }
+    void LabelsShowTheReadingsAndMeaning()
+    {
+        QFETCH(int, character);
+        QFETCH(QStringList, labels);
+        PageUnderTest t(FixtureWriter(kCharacters));
+        t.Ask(static_cast<std::uint16_t>(character));
+        QCOMPARE((QStringList{t.Text(WritingTestPage::OnLabelId), t.Text(WritingTestPage::KunLabelId),
+                              t.Text(WritingTestPage::MeaningLabelId)}),
+                 labels);
+        QVERIFY(IsBlank(t.page->Display()));
+    }
+
+    // peekBefore: the number of strokes written when the learner clicks the display; -1 for never.
+    void LookingBeforeTheEndMakesTheAnswerWrong_data()
+    {
+        QTest::addColumn<int>("peekBefore");
+        QTest::addColumn<int>("code");
+        QTest::newRow("written without looking") << -1 << int(VN_ANSWER_RIGHT);
+        QTest::newRow("looked before the first stroke") << 0 << int(VN_ANSWER_WRONG);
+        QTest::newRow("looked before the last stroke") << 1 << int(VN_ANSWER_WRONG);
+    }
+    void LookingBeforeTheEndMakesTheAnswerWrong()
+    {
+        QFETCH(int, peekBefore);
+        QFETCH(int, code);
+        PageUnderTest t(FixtureWriter(kCharacters));
+        t.Ask(kTen);
+        const ElementVariant glyph = CrossGlyph();
+        for (std::uint16_t stroke = 0; stroke < 2; ++stroke) {
+            if (stroke == peekBefore) {
+                ClickCanvas(t.page->Display());
+                QVERIFY(t.page->HasPeeked());
+                QVERIFY(!IsBlank(t.page->Display()));
+                QVERIFY(!t.page->Display().IsAnimating());
+                // Looking again replays the stroke order.
+                ClickCanvas(t.page->Display());
+                QVERIFY(t.page->Display().IsAnimating());
+            }
+            QVERIFY(t.host.notices.empty());
+            WriteStrokes(t.page->Input(), glyph, stroke, static_cast<std::uint16_t>(stroke + 1));
+            QCOMPARE(t.page->Input().StrokeCount(), std::size_t{stroke} + 1);
+        }
+        QCOMPARE(t.host.Codes(), std::vector<int>{code});
+        QVERIFY(t.host.notices.front().sender == t.page.get());
+        QVERIFY(t.page->IsAnswered());
+        QVERIFY(t.page->IsRevealed());
+        if (peekBefore < 0) {
+            // Written without looking: the character appears at the end.
+            QVERIFY(!IsBlank(t.page->Display()));
+        }
+        // The character is complete: the canvas takes no more strokes.
+        QVERIFY(!t.page->Input().isEnabled());
+        t.page->Display().StopAnimation();
+        ClickCanvas(t.page->Display());
+        QVERIFY(t.page->Display().IsAnimating());
+        QCOMPARE(t.host.notices.size(), std::size_t{1});
+    }
+
+    void WrongStrokesVanish_data()
+    {
+        // Client points on the canvas; the first stroke runs across at 40% of the height, left to right.
+        QTest::addColumn<bool>("reversed");
+        QTest::addColumn<float>("shiftDown");
+        QTest::addColumn<bool>("dot");
+        QTest::newRow("drawn the wrong way") << true << 0.0f << false;
+        QTest::newRow("drawn in the wrong place") << false << 0.3f << false;
+        QTest::newRow("a dot") << false << 0.0f << true;
+    }
+    void WrongStrokesVanish()
+    {
+        QFETCH(bool, reversed);
+        QFETCH(float, shiftDown);
+        QFETCH(bool, dot);
+        PageUnderTest t(FixtureWriter(kCharacters));
+        t.Ask(kTen);
+        InputCanvas& input = t.page->Input();
+        Polyline stroke = StrokeOnCanvas(input, CrossGlyph(), 0);
+        const float height = static_cast<float>(input.ClientRect().height());
+        for (PointF& p : stroke) {
+            p.y += shiftDown * height;
+        }
+        if (reversed) {
+            std::reverse(stroke.begin(), stroke.end());
+        }
+        if (dot) {
+            QTest::mouseClick(&input, Qt::LeftButton, {}, CanvasPoint(input, stroke[0]));
+        } else {
+            DragAlong(input, stroke);
+        }
+        QCOMPARE(input.StrokeCount(), std::size_t{0});
+        QVERIFY(input.isEnabled());
+        // The learner may try again.
+        WriteStrokes(input, CrossGlyph(), 0, 1);
+        QCOMPARE(input.StrokeCount(), std::size_t{1});
+        QVERIFY(t.host.notices.empty());
+    }
+
+    void NewQuestionStartsBlank()
+    {
+        PageUnderTest t(FixtureWriter(kCharacters));
+        t.Ask(kTen);
+        ClickCanvas(t.page->Display());
+        ClickCanvas(t.page->Display());
+        WriteStrokes(t.page->Input(), CrossGlyph(), 0, 2);
+        QCOMPARE(t.host.Codes(), std::vector<int>{VN_ANSWER_WRONG});
+        t.Ask(kBare);
+        QVERIFY(!t.page->IsAnswered());
+        QVERIFY(!t.page->IsRevealed());
+        QVERIFY(!t.page->HasPeeked());
+        QVERIFY(!t.page->Display().IsAnimating());
+        QVERIFY(IsBlank(t.page->Display()));
+        QCOMPARE(t.page->Input().StrokeCount(), std::size_t{0});
+        QVERIFY(t.page->Input().isEnabled());
+        QVERIFY(IsBlank(t.page->Input()));
+        // The peek of the last question does not count against this one.
+        WriteStrokes(t.page->Input(), CrossGlyph(), 0, 2);
+        QCOMPARE(t.host.Codes(), (std::vector<int>{VN_ANSWER_WRONG, VN_ANSWER_RIGHT}));
+    }
+
+    void RealCharacterWrittenFromMemory()
+    {
+        const std::string fileName = RealDatabaseFileName();
+        if (fileName.empty()) {
+            QSKIP("HARUNAMI_DATABASE is not set");
+        }
+        PageUnderTest t(fileName);
+        IDatabase& database = GetDatabase();
+        std::unique_ptr<Character> day;
+        for (std::uint16_t id = 0; id < database.CharacterCount() && !day; ++id) {
+            if (database.CharacterExists(id) &&
+                database.LoadCharacter(id)->GetMeaning() ==
+                    std::optional<std::string>("day, sun, Japan, counter for days")) {
+                day = database.LoadCharacter(id);
+            }
+        }
+        QVERIFY(day != nullptr);
+        t.page->SetCharacter(*day);
+        QCOMPARE(t.Text(WritingTestPage::OnLabelId), QStringLiteral("ニチ、ジツ"));
+        const ElementVariant variant = database.LoadElement(day->GetElementId())->GetVariant(0);
+        QCOMPARE(variant.GetStrokeCount(), std::uint16_t{4});
+        WriteStrokes(t.page->Input(), variant, 0, 3);
+        QCOMPARE(t.page->Input().StrokeCount(), std::size_t{3});
+        SaveWidgetPicture(*t.page, QStringLiteral("writing-page-real-writing"));
+        QVERIFY(IsBlank(t.page->Display()));
+        WriteStrokes(t.page->Input(), variant, 3, 4);
+        QCOMPARE(t.host.Codes(), std::vector<int>{VN_ANSWER_RIGHT});
+        QVERIFY(!IsBlank(t.page->Display()));
+        SaveWidgetPicture(*t.page, QStringLiteral("writing-page-real-written"));
+    }
+};
+
+QTEST_MAIN(WritingTestPageTest)
+#include "WritingTestPageTest.moc"
