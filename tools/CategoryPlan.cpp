@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "tools/CategoryPlan.h"
 
+#include "common/TextEncoding.h"
+#include "tools/CodePointName.h"
 #include "tools/KanaTable.h"
-#include "tools/Utf8.h"
 
 #include <algorithm>
 #include <functional>
@@ -101,7 +102,7 @@ std::string JoinWithin(const std::vector<std::string>& items, std::string_view s
     for (const std::string& item : items) {
         if (first) {
             first = false;
-            text = Utf8Prefix(item, limit);
+            text = HarunamiCommon::Utf8Prefix(item, limit);
             if (text.size() < item.size()) {
                 break;
             }

@@ -2,8 +2,8 @@
 #include "tools/DatabaseBuilder.h"
 
 #include "common/DatabaseWriter.h"
+#include "tools/CodePointName.h"
 #include "tools/KanjiVgReader.h"
-#include "tools/Utf8.h"
 
 #include <cerrno>
 #include <cstdlib>

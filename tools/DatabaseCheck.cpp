@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/DatabaseCheck.h"
 
+#include "tools/CodePointName.h"
 #include "tools/KanjiVgReader.h"
-#include "tools/Utf8.h"
 
 #include <chrono>
 #include <exception>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/KanjidicReader.h"
 
-#include "tools/Utf8.h"
+#include "common/TextEncoding.h"
+#include "tools/CodePointName.h"
 
 #include <charconv>
 #include <cstring>
@@ -55,7 +56,7 @@ KanjidicEntry ReadEntry(const pugi::xml_node& character)
 {
     KanjidicEntry entry;
     const std::string_view literal = Trimmed(character.child("literal").child_value());
-    const std::optional<char32_t> codePoint = DecodeSingleCodePoint(literal);
+    const std::optional<char32_t> codePoint = HarunamiCommon::DecodeSingleCodePoint(literal);
     if (!codePoint) {
         throw EntryError("bad literal '" + std::string(literal) + "'");
     }
