@@ -75,9 +75,15 @@ void ReviewScheduler::ScheduleUnreviewed(UserProgress& progress, std::uint16_t c
         if (category == nullptr) {
             continue;
         }
+        // Every save passes here: one look at each learned character, without a search.
+        CharacterIdSet reviewed;
+        for (const CharacterReview& review : category->GetReviews()) {
+            reviewed.Insert(review.characterId);
+        }
         for (std::uint16_t position = 0; position < category->GetLearnedCount(); ++position) {
             const std::uint16_t id = category->GetLearned(position);
-            if (category->GetReviews().Find(id) == nullptr) {
+            if (!reviewed.Contains(id)) {
+                reviewed.Insert(id);
                 category->GetReviews().Add(FirstReview(id, now, OneDay * (1 + spread)));
                 spread = (spread + 1) % SpreadDays;
             }

@@ -216,12 +216,23 @@ template <typename Number> bool SetCount(pugi::xml_node node, const char* name, 
     return SetText(node, name, text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// Six significant digits say more than the model can tell apart and keep the file small.
-bool SetNumber(pugi::xml_node node, const char* name, double value)
+// Four decimals, trailing zeros dropped, say more than the model tells apart and keep the file small. The
+// value is first brought within the bounds, so that even a review set up wrongly in memory is written
+// clean.
+bool SetDecimal(pugi::xml_node node, const char* name, double value, double lowest, double highest)
 {
+    const double bounded = std::isnan(value) ? lowest : std::clamp(value, lowest, highest);
+    const long long scaled = std::llround(bounded * 10000.0);
     char text[32];
-    return SetText(node, name, text,
-                   std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr);
+    char* end = std::to_chars(text, text + sizeof text, scaled / 10000).ptr;
+    if (const long long fraction = scaled % 10000; fraction != 0) {
+        *end++ = '.';
+        end = PutDigits(end, fraction, 4);
+        while (end[-1] == '0') {
+            --end;
+        }
+    }
+    return SetText(node, name, text, end);
 }
 
 bool SetTime(pugi::xml_node node, const char* name, TimePoint moment)
@@ -233,11 +244,12 @@ bool SetTime(pugi::xml_node node, const char* name, TimePoint moment)
 bool WriteReview(pugi::xml_node progress, const CharacterReview& review)
 {
     pugi::xml_node node = progress.append_child(ReviewElement);
-    bool written = node && SetCount(node, "id", review.characterId) && SetTime(node, "due", review.due) &&
-                   SetTime(node, "last", review.lastReview) &&
-                   SetNumber(node, "s", review.memory.stability) &&
-                   SetNumber(node, "d", review.memory.difficulty) && SetCount(node, "reps", review.reviews) &&
-                   SetCount(node, "lapses", review.lapses);
+    bool written =
+        node && SetCount(node, "id", review.characterId) && SetTime(node, "due", review.due) &&
+        SetTime(node, "last", review.lastReview) &&
+        SetDecimal(node, "s", review.memory.stability, Fsrs::MinimumStability, Fsrs::MaximumStability) &&
+        SetDecimal(node, "d", review.memory.difficulty, Fsrs::MinimumDifficulty, Fsrs::MaximumDifficulty) &&
+        SetCount(node, "reps", review.reviews) && SetCount(node, "lapses", review.lapses);
     for (const auto& [name, value] : review.otherAttributes) {
         written = written && node.append_attribute(name.c_str()).set_value(value.c_str());
     }

@@ -13,7 +13,7 @@ namespace HarunamiCommon {
 
 // The reviews in config.xml. Each "Progress" element holds, after its "Learned" and "Untested" lists, one
 // "Review" element per scheduled character of that category:
-//   <Review id="12" due="2026-12-19T08:00:00Z" last="2026-12-12T08:00:00Z" s="7.3153" d="2.11121"
+//   <Review id="12" due="2026-12-19T08:00:00Z" last="2026-12-12T08:00:00Z" s="7.3153" d="2.1112"
 //           reps="2" lapses="0"/>
 // Kept beside the lists whose characters they schedule, a review needs no category id of its own, and a
 // version that reads only the lists reads the file as before. Each "User" holds one "ReviewLog" with a

@@ -5,6 +5,7 @@
 #include "common/ReviewXml.h"
 #include "support/StoreTestSupport.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
@@ -62,11 +63,11 @@ std::map<std::string, std::map<std::string, std::string>> ReviewsInFile(const fs
     return reviews;
 }
 
-// The file keeps six significant digits.
+// The file keeps four decimals.
 void ExpectSameMemory(const MemoryState& actual, const MemoryState& expected)
 {
-    EXPECT_NEAR(actual.stability, expected.stability, 1e-5 * expected.stability);
-    EXPECT_NEAR(actual.difficulty, expected.difficulty, 1e-5 * expected.difficulty);
+    EXPECT_NEAR(actual.stability, expected.stability, 0.5e-4);
+    EXPECT_NEAR(actual.difficulty, expected.difficulty, 0.5e-4);
 }
 
 void ExpectSameReview(const CharacterReview& actual, const CharacterReview& expected)
@@ -402,4 +403,26 @@ TEST(ReviewStoreTest, LearnerWithoutReviewsGetsNoReviewLog)
     ASSERT_TRUE(document.load_file(file.c_str()));
     EXPECT_EQ(document.select_nodes("//ReviewLog").size(), 0u);
     EXPECT_EQ(document.select_nodes("//Review").size(), 0u);
+}
+
+TEST(ReviewStoreTest, MemoryOutOfBoundsInAReviewIsWrittenWithinThem)
+{
+    const TempFolder folder;
+    const fs::path file = folder.Write(
+        "config.xml", OneUser(R"(<Progress categoryId="0"><Learned><Character id="1"/><Character id="2"/>)"
+                              R"(</Learned><Untested/></Progress>)"));
+    FakeDatabase database(1);
+    const auto store = OpenStore(file, database);
+    const std::unique_ptr<UserProgress> anna = store->OpenUser("Anna");
+    ASSERT_NE(anna, nullptr);
+    CategoryProgress& category = anna->GetCategory(0);
+    category.GetReviews().Add(Review(1, std::nan(""), 50.0, Now, Now, 0, 0));
+    category.GetReviews().Add(Review(2, 1e7, -3.0, Now, Now, 0, 0));
+    ASSERT_TRUE(store->SaveProgress(*anna));
+
+    const auto written = ReviewsInFile(file, 0);
+    EXPECT_EQ(written.at("1").at("s"), "0.001");
+    EXPECT_EQ(written.at("1").at("d"), "10");
+    EXPECT_EQ(written.at("2").at("s"), "36500");
+    EXPECT_EQ(written.at("2").at("d"), "1");
 }
