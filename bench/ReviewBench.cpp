@@ -3,17 +3,15 @@
 // Due counts must take under 1 ms; saving that file must take under 1.3 times the save of the same file
 // without reviews, whose 20,000 characters wait in the untested lists instead (the same lists to write, and
 // nothing to schedule).
+#include "bench/StoreBenchSupport.h"
 #include "common/ConfigStore.h"
 #include "common/ReviewScheduler.h"
 #include "common/ReviewStatistics.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 using namespace HarunamiCommon;
 using namespace std::chrono_literals;
@@ -24,20 +22,6 @@ namespace {
 constexpr int Categories = 20;
 constexpr int Characters = 1000;
 const TimePoint Now = std::chrono::sys_days{2026y / 12 / 19} + 8h;
-
-class FakeDatabase final : public IDatabase
-{
-public:
-    bool ElementExists(std::uint16_t) override { return false; }
-    std::unique_ptr<Element> LoadElement(std::uint16_t) override { return nullptr; }
-    bool CharacterExists(std::uint16_t) override { return false; }
-    std::unique_ptr<Character> LoadCharacter(std::uint16_t) override { return nullptr; }
-    std::unique_ptr<Category> LoadCategory(std::uint16_t) override { return nullptr; }
-    std::uint16_t CharacterCount() const override { return 0; }
-    std::uint16_t ElementCount() const override { return 0; }
-    std::uint16_t CategoryCount() const override { return static_cast<std::uint16_t>(Categories); }
-    void Preload(IProgress*) override {}
-};
 
 std::uint16_t CharacterId(int category, int i)
 {
@@ -85,32 +69,19 @@ UserProgress UnscheduledLearner()
     return progress;
 }
 
-// A config.xml in a fresh temporary folder, removed at the end.
+// A config.xml without users in a fresh temporary folder, removed at the end.
 class TempConfig
 {
 public:
     TempConfig()
     {
-        std::string pattern = (fs::temp_directory_path() / "harunami-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
         std::ofstream(File(), std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                                    "<Harunami><Users currentUser=\"Learner\"/></Harunami>\n";
     }
-    ~TempConfig()
-    {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
-    TempConfig(const TempConfig&) = delete;
-    TempConfig& operator=(const TempConfig&) = delete;
-
-    fs::path File() const { return m_folder / "config.xml"; }
+    fs::path File() const { return m_folder.File(); }
 
 private:
-    fs::path m_folder;
+    StoreBench::TempFolder m_folder;
 };
 
 void BM_DueCountAllCategories(benchmark::State& state)
@@ -160,7 +131,7 @@ BENCHMARK(BM_DueForecast)->Unit(benchmark::kMicrosecond);
 void SaveLearner(benchmark::State& state, UserProgress progress)
 {
     const TempConfig config;
-    FakeDatabase database;
+    StoreBench::FakeDatabase database(Categories);
     ConfigStore store(config.File(), database);
     store.SetClock([] { return Now; });
     store.SaveProgress(progress);
@@ -185,7 +156,7 @@ BENCHMARK(BM_SaveWithoutReviews)->Unit(benchmark::kMillisecond);
 void BM_OpenUserWithReviews(benchmark::State& state)
 {
     const TempConfig config;
-    FakeDatabase database;
+    StoreBench::FakeDatabase database(Categories);
     ConfigStore store(config.File(), database);
     store.SetClock([] { return Now; });
     UserProgress progress = ScheduledLearner();
