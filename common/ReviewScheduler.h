@@ -76,7 +76,8 @@ public:
     // with none, and the store calls this when it saves.
     void ScheduleUnreviewed(UserProgress& progress, std::uint16_t categoryCount) const;
 
-    // Whether the learned character's review is due now (the mark in the grid).
+    // Whether the learned character's review is due now (the mark in the grid; for a whole grid at once,
+    // DueReviews of the category without a limit).
     bool IsDue(const CategoryProgress& category, std::uint16_t characterId) const;
     // Learned characters due now, in the category or in all categories below the count.
     std::size_t DueCount(const CategoryProgress& category) const;
@@ -88,8 +89,9 @@ public:
                                       std::size_t limit) const;
 
     // Applies the grade of a learned character's review now: its next review, its lapses, the user's
-    // review log; after the LapsesToRelearn-th lapse the character goes back to be learned. Nothing when
-    // the character is not learned or has no review. A clock that went back counts as no time elapsed.
+    // review log; after the LapsesToRelearn-th lapse the character goes back to be learned. The model counts
+    // whole days since the last review, and a clock that went back counts as none. Nothing when the
+    // character is not learned or has no review.
     std::optional<ReviewOutcome> Review(UserProgress& progress, std::uint16_t categoryId,
                                         std::uint16_t characterId, ReviewGrade grade) const;
 
