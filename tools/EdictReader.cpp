@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "tools/EdictReader.h"
 
+#include "tools/FileText.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iconv.h>
-#include <iterator>
 #include <memory>
 #include <set>
 
@@ -178,14 +178,7 @@ EdictData ParseEdict(std::string_view text)
 
 EdictData ReadEdictFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw EdictError(file.string() + ": cannot be opened");
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw EdictError(file.string() + ": cannot be read");
-    }
+    const std::string bytes = ReadFileText<EdictError>(file);
     EdictData data = ParseEdict(FromEucJp(bytes, file.string()));
     if (data.commonWords.empty()) {
         throw EdictError(file.string() + ": no common words (marked (P)); is it EDICT in EUC-JP?");

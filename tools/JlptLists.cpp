@@ -3,9 +3,8 @@
 
 #include "common/TextEncoding.h"
 #include "tools/CodePointName.h"
+#include "tools/FileText.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace HarunamiBuilder {
@@ -107,11 +106,7 @@ JlptLevels ReadJlptLists(const std::filesystem::path& folder)
     JlptLevels result;
     for (int level = 5; level >= 1; --level) {
         const std::filesystem::path file = folder / JlptListFileName(level);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            throw JlptListError(file.string() + ": cannot be opened");
-        }
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string text = ReadFileText<JlptListError>(file);
         std::vector<char32_t> characters;
         try {
             characters = ParseJlptList(text);
