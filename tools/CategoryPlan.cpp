@@ -120,8 +120,9 @@ std::string JoinWithin(const std::vector<std::string>& items, std::string_view s
 
 std::vector<std::string> PlannedCategoryNames()
 {
+    const JlptLevels noLevels;
     std::vector<std::string> names;
-    for (const CategoryDefinition& definition : Definitions(JlptLevels{})) {
+    for (const CategoryDefinition& definition : Definitions(noLevels)) {
         names.push_back(definition.name);
     }
     return names;

@@ -66,25 +66,27 @@ TEST(DetailsReaderTest, ReadsBackWhatWasWrittenAndNothingForOtherIds)
 
 TEST(DetailsReaderTest, KeepsTheFileAsItWasAndMakesNoFileBesideIt)
 {
-    const TempFile file(SampleImage());
-    const auto folder = std::filesystem::path(file.Path()).parent_path();
-    const auto entries = [&] {
+    // A folder of the test's own, so that other tests' files do not come and go in it.
+    std::string pattern = testing::TempDir() + "harunami-details-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    const std::filesystem::path file = folder / DetailsFileName;
+    const Bytes image = SampleImage();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    {
+        DetailsReader reader(file.string());
+        reader.Load(135);
+        reader.CodePoints();
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             names.push_back(entry.path().filename().string());
         }
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    const std::vector<std::string> before = entries();
-    {
-        DetailsReader reader(file.Path());
-        reader.Load(135);
-        reader.CodePoints();
+        EXPECT_EQ(names, std::vector<std::string>{DetailsFileName}) << "no journal, no lock file";
     }
-    EXPECT_EQ(entries(), before);
-    std::ifstream in(file.Path(), std::ios::binary);
-    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), SampleImage());
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), image);
+    std::filesystem::remove_all(folder);
 }
 
 // The file with one byte changed, or cut short.
