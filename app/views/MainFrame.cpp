@@ -206,6 +206,11 @@ void MainFrame::MapNotifications()
 
 void MainFrame::OnViewNotify(const QWidget& sender, std::uint32_t parameter)
 {
+    // Once closed, the database and the store are released; a click still queued then (a button's delayed
+    // click after a key press) must not start a view on them.
+    if (m_closed) {
+        return;
+    }
     // A view's work for this notification may read the database; its failure ends the program.
     CatchDataErrors(*this, [&] { m_notifications.Dispatch(sender, parameter); });
 }

@@ -187,15 +187,20 @@ public:
         return test->grab().toImage();
     }
 
-    // The picture of a reading page radio button showing text, not checked.
+    // The picture of a reading page radio button showing text, not checked. It is taken from the page, with
+    // whatever lies across the button there: the first button of a group overlaps the group's frame, and
+    // without the frame a similar text on a button below would look closer than the right one.
     QImage Radio(int id, const QString& text)
     {
-        auto* radio = test->ReadingPage().Controls().ControlAs<QRadioButton>(id);
+        ReadingTestPage& reading = test->ReadingPage();
+        test->WritingPage().setVisible(false);
+        reading.setVisible(true);
+        auto* radio = reading.Controls().ControlAs<QRadioButton>(id);
         radio->setText(text);
         radio->setChecked(false);
         radio->show();
         QCoreApplication::processEvents();
-        return radio->grab().toImage();
+        return reading.grab(QRect(radio->mapTo(&reading, QPoint(0, 0)), radio->size())).toImage();
     }
 
     QTemporaryDir m_folder;
