@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The progress store at a large size: 20 users, each with 20 categories of 500 learned and 10 untested
-// characters, so that saving rewrites a file of about 200 000 characters; opening reads one user. A smaller
-// file of 3 users with 100 learned characters per category shows the size a learner usually has.
+// characters, so that saving rewrites a file of about 200 000 characters; opening reads one user. Smaller
+// files show the sizes learners usually have: 3 users with 100 learned characters in each of 20 categories,
+// and 3 users with 500 in each of the 14 categories of the database, where a save after every change must
+// stay under 5 ms.
 #include "common/ConfigStore.h"
 
 #include <benchmark/benchmark.h>
@@ -17,12 +19,12 @@ using namespace HarunamiCommon;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int Categories = 20;
 constexpr int Untested = 10;
 
 class FakeDatabase final : public IDatabase
 {
 public:
+    explicit FakeDatabase(int categories) : m_categories(static_cast<std::uint16_t>(categories)) {}
     bool ElementExists(std::uint16_t) override { return false; }
     std::unique_ptr<Element> LoadElement(std::uint16_t) override { return nullptr; }
     bool CharacterExists(std::uint16_t) override { return false; }
@@ -30,8 +32,11 @@ public:
     std::unique_ptr<Category> LoadCategory(std::uint16_t) override { return nullptr; }
     std::uint16_t CharacterCount() const override { return 0; }
     std::uint16_t ElementCount() const override { return 0; }
-    std::uint16_t CategoryCount() const override { return static_cast<std::uint16_t>(Categories); }
+    std::uint16_t CategoryCount() const override { return m_categories; }
     void Preload(IProgress*) override {}
+
+private:
+    std::uint16_t m_categories;
 };
 
 std::string UserName(int user)
@@ -43,7 +48,7 @@ std::string UserName(int user)
 class LargeConfig
 {
 public:
-    LargeConfig(int users, int learned)
+    LargeConfig(int users, int categories, int learned)
     {
         std::string pattern = (fs::temp_directory_path() / "harunami-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -55,7 +60,7 @@ public:
             << UserName(users / 2) << "\">";
         for (int user = 0; user < users; ++user) {
             out << "<User name=\"" << UserName(user) << "\">";
-            for (int category = 0; category < Categories; ++category) {
+            for (int category = 0; category < categories; ++category) {
                 out << "<Progress categoryId=\"" << category << "\"><Learned>";
                 for (int i = 0; i < learned; ++i) {
                     out << "<Character id=\"" << category * 1000 + i << "\"/>";
@@ -87,8 +92,9 @@ private:
 void BM_SaveProgress(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
-    const LargeConfig config(users, static_cast<int>(state.range(1)));
-    FakeDatabase database;
+    const int categories = static_cast<int>(state.range(1));
+    const LargeConfig config(users, categories, static_cast<int>(state.range(2)));
+    FakeDatabase database(categories);
     ConfigStore store(config.File(), database);
     const std::unique_ptr<UserProgress> user = store.OpenUser(UserName(users / 2));
     for (auto _ : state) {
@@ -100,16 +106,18 @@ void BM_SaveProgress(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(config.File()));
 }
 BENCHMARK(BM_SaveProgress)
-    ->ArgNames({"users", "learned"})
-    ->Args({20, 500})
-    ->Args({3, 100})
+    ->ArgNames({"users", "categories", "learned"})
+    ->Args({20, 20, 500})
+    ->Args({3, 20, 100})
+    ->Args({3, 14, 500})
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenUser(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
-    const LargeConfig config(users, static_cast<int>(state.range(1)));
-    FakeDatabase database;
+    const int categories = static_cast<int>(state.range(1));
+    const LargeConfig config(users, categories, static_cast<int>(state.range(2)));
+    FakeDatabase database(categories);
     ConfigStore store(config.File(), database);
     const std::string name = UserName(users / 2);
     for (auto _ : state) {
@@ -117,8 +125,9 @@ void BM_OpenUser(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenUser)
-    ->ArgNames({"users", "learned"})
-    ->Args({20, 500})
-    ->Args({3, 100})
+    ->ArgNames({"users", "categories", "learned"})
+    ->Args({20, 20, 500})
+    ->Args({3, 20, 100})
+    ->Args({3, 14, 500})
     ->Unit(benchmark::kMillisecond);
 } // namespace
