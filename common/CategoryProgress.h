@@ -48,6 +48,10 @@ public:
     // list.
     void Retest(std::uint16_t id);
 
+    // Takes in a second entry for the same category: its ids that this one lacks are appended to each list,
+    // and a character learned in either entry no longer waits for a test.
+    void MergeFrom(const CategoryProgress& other);
+
 private:
     std::uint16_t m_categoryId = NoCategory;
     std::vector<std::uint16_t> m_learned;

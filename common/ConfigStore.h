@@ -13,12 +13,12 @@
 
 namespace HarunamiCommon {
 
-// Whether two user names are the same ignoring letter case (UTF-8 texts, letters folded by the C library's
-// current locale); deciding who the current user is compares names this way, finding a user compares exactly.
-bool UserNamesEqualIgnoringCase(std::string_view first, std::string_view second);
+class IProgressExtension;
 
 // The progress store: config.xml parsed once, queried and edited in memory, written back whole on each save.
 // Saving writes a temporary file beside config.xml and renames it over, so a failed save loses nothing.
+// What the store does not use (other elements and attributes, progress of categories the database does not
+// have, ids that do not fit) is written back as it was read.
 class ConfigStore final : public IConfigStore
 {
 public:
@@ -28,8 +28,8 @@ public:
     using DatabaseAccessor = std::function<IDatabase&()>;
 
     // Loads the file, whose absolute location is fixed now; asks the database only for its category count.
-    // Throws ConfigException when the file is missing, not writable, not a config file, or the database
-    // fails.
+    // Removes the temporary files that killed saves left beside it. Throws ConfigException when the file is
+    // missing, not writable, not a config file, or the database fails.
     ConfigStore(const std::filesystem::path& file, const DatabaseAccessor& database);
     // The same with a database that is already open.
     ConfigStore(const std::filesystem::path& file, IDatabase& database);
@@ -46,6 +46,14 @@ public:
     std::uint16_t GetUserCount() const override;
     std::string GetUserName(std::uint16_t index) const override;
     std::string GetCurrentUser() const override;
+    bool IsCurrentUser(std::string_view name) const override;
+    bool ChangedOnDisk() const override;
+    std::filesystem::path KeepOtherVersion() override;
+    void SetChangedOnDiskQuestion(ChangedOnDiskQuestion question) override;
+
+    // Adds content of its own that a unit keeps in each user's element; read by OpenUser after the
+    // progress, written by SaveProgress after it.
+    void AddProgressExtension(std::unique_ptr<IProgressExtension> extension);
 
     // The absolute location every save goes to.
     const std::filesystem::path& GetLocation() const;
@@ -62,6 +70,8 @@ private:
     std::vector<std::string> m_users;
     std::string m_currentUser;
     IDatabase* m_database = nullptr;
+    std::vector<std::unique_ptr<IProgressExtension>> m_extensions;
+    ChangedOnDiskQuestion m_changedOnDiskQuestion;
 };
 
 } // namespace HarunamiCommon

@@ -36,11 +36,7 @@ TempFolder::~TempFolder()
 fs::path TempFolder::Write(const std::string& name, const std::string& bytes) const
 {
     const fs::path file = m_path / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
+    WriteBytes(file, bytes);
     return file;
 }
 
@@ -58,6 +54,15 @@ std::string ReadBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
 }
 
 std::optional<std::string> RunInChild(const std::function<std::string()>& step, Rights rights)

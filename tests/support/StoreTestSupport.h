@@ -54,6 +54,8 @@ private:
 
 // The whole contents of a file.
 std::string ReadBytes(const std::filesystem::path& file);
+// Replaces the contents of a file in place (the same inode), or makes it.
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
 // Whether the step runs with the test's own rights or, so that permission bits bind even for root, without
 // them.

@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: MIT
+// What a load cannot use is written back as it was: progress of categories the database lacks, ids that do
+// not fit, entries without the parts the store reads, and what a newer version adds under a user or a
+// Progress. Units with content of their own in a user's element read and write it through the store.
+#include "common/ConfigStore.h"
+#include "common/ProgressXml.h"
+#include "support/StoreTestSupport.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <ostream>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+using namespace HarunamiCommon;
+using StoreTest::FakeDatabase;
+using StoreTest::ReadBytes;
+using StoreTest::TempFolder;
+
+namespace fs = std::filesystem;
+
+namespace {
+using Ids = std::vector<std::uint16_t>;
+
+// The lists of one category.
+struct Lists
+{
+    Ids learned;
+    Ids untested;
+    friend bool operator==(const Lists&, const Lists&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Lists& lists)
+    {
+        out << "learned";
+        for (const auto id : lists.learned) {
+            out << " " << id;
+        }
+        out << ", untested";
+        for (const auto id : lists.untested) {
+            out << " " << id;
+        }
+        return out;
+    }
+};
+
+Lists ListsOf(const CategoryProgress& category)
+{
+    Lists lists;
+    for (std::uint16_t i = 0; i < category.GetLearnedCount(); ++i) {
+        lists.learned.push_back(category.GetLearned(i));
+    }
+    for (std::uint16_t i = 0; i < category.GetUntestedCount(); ++i) {
+        lists.untested.push_back(category.GetUntested(i));
+    }
+    return lists;
+}
+
+// A file with the one user Anna, whose element holds user; the database has two categories.
+std::string FileWithAnna(const std::string& user)
+{
+    return R"(<Harunami version="9"><Users currentUser="Anna"><User name="Anna" level="3">)" + user +
+           "</User></Users></Harunami>";
+}
+
+constexpr std::uint16_t Categories = 2;
+const std::string EmptyZero = R"(<Progress categoryId="0"><Learned/><Untested/></Progress>)";
+const std::string EmptyOne = R"(<Progress categoryId="1"><Learned/><Untested/></Progress>)";
+
+struct KeepCase
+{
+    std::string name;
+    // Anna's element as the file holds it.
+    std::string read;
+    // The lists of categories 0 and 1 the store reads from it.
+    Lists zero;
+    Lists one;
+    // What the learner changes before the save; nothing when empty.
+    std::function<void(UserProgress&)> change;
+    // Anna's element after the save.
+    std::string saved;
+};
+
+void PrintTo(const KeepCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConfigStoreRoundTripTest : public testing::TestWithParam<KeepCase>
+{};
+} // namespace
+
+TEST_P(ConfigStoreRoundTripTest, WhatTheStoreCannotUseIsWrittenBackAsItWas)
+{
+    const KeepCase& c = GetParam();
+    const TempFolder folder;
+    const fs::path file = folder.Write("config.xml", FileWithAnna(c.read));
+    FakeDatabase database(Categories);
+    {
+        ConfigStore store(file, database);
+        const std::unique_ptr<UserProgress> anna = store.OpenUser("Anna");
+        ASSERT_NE(anna, nullptr);
+        EXPECT_EQ(ListsOf(anna->GetCategory(0)), c.zero);
+        EXPECT_EQ(ListsOf(anna->GetCategory(1)), c.one);
+        if (c.change) {
+            c.change(*anna);
+        }
+        ASSERT_TRUE(store.SaveProgress(*anna));
+    }
+    const std::string saved = ReadBytes(file);
+    EXPECT_EQ(saved, FileWithAnna(c.saved));
+
+    // Read and saved again without a change, the file stays as it is.
+    ConfigStore again(file, database);
+    const std::unique_ptr<UserProgress> anna = again.OpenUser("Anna");
+    ASSERT_NE(anna, nullptr);
+    ASSERT_TRUE(again.SaveProgress(*anna));
+    EXPECT_EQ(ReadBytes(file), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConfigStoreRoundTripTest,
+    testing::Values(
+        KeepCase{"ProgressOfACategoryTheDatabaseLacks",
+                 EmptyZero + EmptyOne +
+                     R"(<Progress categoryId="7"><Learned><Character id="70"/></Learned><Untested>)"
+                     R"(<Character id="71"/></Untested></Progress>)",
+                 {},
+                 {},
+                 [](UserProgress& anna) { anna.GetCategory(0).AddLearned(5); },
+                 R"(<Progress categoryId="0"><Learned><Character id="5"/></Learned><Untested/></Progress>)" +
+                     EmptyOne +
+                     R"(<Progress categoryId="7"><Learned><Character id="70"/></Learned><Untested>)"
+                     R"(<Character id="71"/></Untested></Progress>)"},
+        KeepCase{"MissingUntestedIsAnEmptyList",
+                 R"(<Progress categoryId="0"><Learned><Character id="3"/></Learned></Progress>)" + EmptyOne,
+                 {{3}, {}},
+                 {},
+                 nullptr,
+                 R"(<Progress categoryId="0"><Learned><Character id="3"/></Learned><Untested/></Progress>)" +
+                     EmptyOne},
+        KeepCase{"MissingLearnedIsAnEmptyList",
+                 R"(<Progress categoryId="1"><Untested><Character id="4"/></Untested></Progress>)",
+                 {},
+                 {{}, {4}},
+                 nullptr,
+                 R"(<Progress categoryId="1"><Learned/><Untested><Character id="4"/></Untested></Progress>)" +
+                     EmptyZero},
+        KeepCase{
+            "SecondProgressOfACategoryIsMergedLearnedWinning",
+            R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested><Character id="2"/>)"
+            R"(<Character id="3"/></Untested></Progress>)" +
+                EmptyOne +
+                R"(<Progress categoryId="0" extra="x"><Learned><Character id="2"/><Character id="65628"/>)"
+                R"(</Learned><Untested><Character id="3"/><Character id="4"/></Untested><Review due="3"/>)"
+                R"(</Progress>)",
+            {{1, 2}, {3, 4}},
+            {},
+            nullptr,
+            R"(<Progress categoryId="0" extra="x"><Learned><Character id="65628"/><Character id="1"/>)"
+            R"(<Character id="2"/></Learned><Untested><Character id="3"/><Character id="4"/></Untested>)"
+            R"(<Review due="3"/></Progress>)" +
+                EmptyOne},
+        KeepCase{
+            "IdsThatDoNotFitSixteenBits",
+            R"(<Progress categoryId="0"><Learned><Character id="65628"/><Character id="92"/>)"
+            R"(<Character id="-1"/></Learned><Untested/></Progress>)" +
+                EmptyOne +
+                R"(<Progress categoryId="65537"><Learned><Character id="8"/></Learned><Untested/></Progress>)",
+            {{92}, {}},
+            {},
+            [](UserProgress& anna) { anna.GetCategory(0).AddLearned(93); },
+            R"(<Progress categoryId="0"><Learned><Character id="65628"/><Character id="-1"/>)"
+            R"(<Character id="92"/><Character id="93"/></Learned><Untested/></Progress>)" +
+                EmptyOne +
+                R"(<Progress categoryId="65537"><Learned><Character id="8"/></Learned><Untested/></Progress>)"},
+        KeepCase{"ElementsAndAttributesOfANewerVersion",
+                 R"(<Settings theme="dark"><Colour/></Settings><Progress categoryId="0" colour="red">)"
+                 R"(<Learned sort="id"><Character id="1" seen="2"/><Character id="2"/></Learned><Untested/>)"
+                 R"(<Streak days="4"/></Progress><Review categoryId="0" due="2024-06-11"/>)" +
+                     EmptyOne + R"(<Review categoryId="1" due="2024-06-12"/>)",
+                 {{1, 2}, {}},
+                 {},
+                 [](UserProgress& anna) {
+                     anna.GetCategory(0).RemoveLearned(2);
+                     anna.GetCategory(0).AddUntested(2);
+                 },
+                 R"(<Settings theme="dark"><Colour/></Settings><Progress categoryId="0" colour="red">)"
+                 R"(<Learned sort="id"><Character id="1" seen="2"/></Learned><Untested><Character id="2"/>)"
+                 R"(</Untested><Streak days="4"/></Progress><Review categoryId="0" due="2024-06-11"/>)" +
+                     EmptyOne + R"(<Review categoryId="1" due="2024-06-12"/>)"},
+        KeepCase{"EntriesWithoutThePartsTheStoreReads",
+                 R"(<Progress><Learned><Character id="5"/></Learned></Progress><Progress categoryId="0">)"
+                 R"(<Learned><Character/><Kana id="9"/><!-- note --><Character id="6"/></Learned><Untested/>)"
+                 R"(</Progress>)" +
+                     EmptyOne,
+                 {{6}, {}},
+                 {},
+                 [](UserProgress& anna) { anna.GetCategory(0).AddLearned(7); },
+                 R"(<Progress><Learned><Character id="5"/></Learned></Progress><Progress categoryId="0">)"
+                 R"(<Learned><Character/><Kana id="9"/><!-- note --><Character id="6"/><Character id="7"/>)"
+                 R"(</Learned><Untested/></Progress>)" +
+                     EmptyOne}),
+    [](const testing::TestParamInfo<KeepCase>& row) { return row.param.name; });
+
+// --- Content of other units in a user's element -----------------------------------------------------------
+
+namespace {
+// Keeps a note per category as <Note categoryId="c" text="..."/> right after the category's Progress, as a
+// unit with a schedule of its own would.
+class NoteExtension final : public IProgressExtension
+{
+public:
+    explicit NoteExtension(std::map<std::uint16_t, std::string>& notes) : m_notes(notes) {}
+
+    void Read(pugi::xml_node user, UserProgress& progress) const override
+    {
+        categoriesWhenRead = progress.GetCategoryCount();
+        for (const pugi::xml_node note : user.children("Note")) {
+            m_notes[static_cast<std::uint16_t>(note.attribute("categoryId").as_uint())] =
+                note.attribute("text").value();
+        }
+    }
+    void Write(pugi::xml_node user, const UserProgress&) const override
+    {
+        while (const pugi::xml_node old = user.child("Note")) {
+            user.remove_child(old);
+        }
+        for (const auto& [category, text] : m_notes) {
+            pugi::xml_node note = user.insert_child_after("Note", FindProgressElement(user, category));
+            note.append_attribute("categoryId") = category;
+            note.append_attribute("text") = text.c_str();
+        }
+    }
+
+    mutable std::uint16_t categoriesWhenRead = 0;
+
+private:
+    std::map<std::uint16_t, std::string>& m_notes;
+};
+} // namespace
+
+TEST(ConfigStoreExtensionTest, AUnitReadsAndWritesItsOwnElementsBesideTheProgress)
+{
+    const TempFolder folder;
+    const fs::path file = folder.Write(
+        "config.xml", FileWithAnna(R"(<Progress categoryId="0"><Learned><Character id="1"/>)"
+                                   R"(</Learned><Untested/></Progress><Note categoryId="0" text="old"/>)"
+                                   R"(<Review categoryId="0"/>)"));
+    FakeDatabase database(Categories);
+    std::map<std::uint16_t, std::string> notes;
+    {
+        ConfigStore store(file, database);
+        auto extension = std::make_unique<NoteExtension>(notes);
+        const NoteExtension& added = *extension;
+        store.AddProgressExtension(std::move(extension));
+        const std::unique_ptr<UserProgress> anna = store.OpenUser("Anna");
+        ASSERT_NE(anna, nullptr);
+        EXPECT_EQ(added.categoriesWhenRead, 1) << "the progress is read first";
+        EXPECT_EQ(notes, (std::map<std::uint16_t, std::string>{{0, "old"}}));
+
+        notes = {{0, "new"}, {1, "first"}};
+        ASSERT_TRUE(store.SaveProgress(*anna));
+    }
+    const std::string withNotes = FileWithAnna(
+        R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/></Progress>)"
+        R"(<Note categoryId="0" text="new"/><Review categoryId="0"/><Progress categoryId="1">)"
+        R"(<Learned/><Untested/></Progress><Note categoryId="1" text="first"/>)");
+    EXPECT_EQ(ReadBytes(file), withNotes);
+
+    // A version without the unit keeps its elements where they are.
+    ConfigStore unaware(file, database);
+    const std::unique_ptr<UserProgress> anna = unaware.OpenUser("Anna");
+    anna->GetCategory(1).AddUntested(2);
+    ASSERT_TRUE(unaware.SaveProgress(*anna));
+    EXPECT_EQ(ReadBytes(file),
+              FileWithAnna(
+                  R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/></Progress>)"
+                  R"(<Note categoryId="0" text="new"/><Review categoryId="0"/><Progress categoryId="1">)"
+                  R"(<Learned/><Untested><Character id="2"/></Untested></Progress>)"
+                  R"(<Note categoryId="1" text="first"/>)"));
+}
