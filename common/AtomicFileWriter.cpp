@@ -122,10 +122,14 @@ int FileSystemCalls::Rename(const char* from, const char* to) const
     return ::rename(from, to);
 }
 
+namespace {
+// Made before main, so that it outlives saves made by exit handlers registered later.
+const FileSystemCalls g_systemCalls;
+} // namespace
+
 const FileSystemCalls& FileSystemCalls::Current()
 {
-    static const FileSystemCalls system;
-    return g_calls ? *g_calls : system;
+    return g_calls ? *g_calls : g_systemCalls;
 }
 
 ScopedFileSystemCalls::ScopedFileSystemCalls(const FileSystemCalls& calls) : m_previous(g_calls)
