@@ -46,14 +46,7 @@ struct Lists
 
 Lists ListsOf(const CategoryProgress& category)
 {
-    Lists lists;
-    for (std::uint16_t i = 0; i < category.GetLearnedCount(); ++i) {
-        lists.learned.push_back(category.GetLearned(i));
-    }
-    for (std::uint16_t i = 0; i < category.GetUntestedCount(); ++i) {
-        lists.untested.push_back(category.GetUntested(i));
-    }
-    return lists;
+    return {StoreTest::LearnedOf(category), StoreTest::UntestedOf(category)};
 }
 
 // A file with the one user Anna, whose element holds user; the database has two categories.

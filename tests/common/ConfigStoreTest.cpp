@@ -35,29 +35,24 @@ std::string CurrentUserInFile(const fs::path& file)
     return current ? current.value() : "(absent)";
 }
 
+// Letters beyond ASCII fold as the user's locale says; the program runs with a UTF-8 one.
+template <typename Case> class Utf8LocaleTest : public testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+            GTEST_SKIP() << "no C.UTF-8 locale";
+        }
+    }
+    void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
 std::size_t CountInFile(const fs::path& file, const char* xpath)
 {
     pugi::xml_document document;
     document.load_file(file.c_str());
     return document.select_nodes(xpath).size();
-}
-
-std::vector<std::uint16_t> Learned(const CategoryProgress& category)
-{
-    std::vector<std::uint16_t> ids;
-    for (std::uint16_t i = 0; i < category.GetLearnedCount(); ++i) {
-        ids.push_back(category.GetLearned(i));
-    }
-    return ids;
-}
-
-std::vector<std::uint16_t> Untested(const CategoryProgress& category)
-{
-    std::vector<std::uint16_t> ids;
-    for (std::uint16_t i = 0; i < category.GetUntestedCount(); ++i) {
-        ids.push_back(category.GetUntested(i));
-    }
-    return ids;
 }
 
 // --- Loading -----------------------------------------------------------------------------------------------
@@ -202,11 +197,11 @@ TEST(ConfigStoreTest, OpenUserReadsEveryUsableProgressInFileOrderAndMergesASecon
     EXPECT_EQ(anna->GetCategoryCount(), 4);
     const CategoryProgress& two = anna->GetCategory(2);
     // The second entry adds what the first lacks; 1, learned there, no longer waits for a test.
-    EXPECT_EQ(Learned(two), (std::vector<std::uint16_t>{30, 10, 1}));
-    EXPECT_EQ(Untested(two), (std::vector<std::uint16_t>{20, 21}));
+    EXPECT_EQ(StoreTest::LearnedOf(two), (std::vector<std::uint16_t>{30, 10, 1}));
+    EXPECT_EQ(StoreTest::UntestedOf(two), (std::vector<std::uint16_t>{20, 21}));
     // A missing list is an empty one, and the other list is still read.
-    EXPECT_EQ(Untested(anna->GetCategory(0)), (std::vector<std::uint16_t>{6}));
-    EXPECT_EQ(Learned(anna->GetCategory(1)), (std::vector<std::uint16_t>{7}));
+    EXPECT_EQ(StoreTest::UntestedOf(anna->GetCategory(0)), (std::vector<std::uint16_t>{6}));
+    EXPECT_EQ(StoreTest::LearnedOf(anna->GetCategory(1)), (std::vector<std::uint16_t>{7}));
     EXPECT_TRUE(anna->GetCategory(9).IsUntested(8));
     EXPECT_EQ(anna->GetCategoryCount(), 4);
 }
@@ -265,8 +260,8 @@ TEST_P(ConfigStoreNumberTest, IdsThatDoNotFitSixteenBitsAreLeftOutNeverWrapped)
         return;
     }
     EXPECT_EQ(anna->GetCategoryCount(), 2);
-    EXPECT_EQ(Learned(anna->GetCategory(*c.expected)), (std::vector<std::uint16_t>{1}));
-    EXPECT_EQ(Learned(holder), (std::vector<std::uint16_t>{*c.expected}));
+    EXPECT_EQ(StoreTest::LearnedOf(anna->GetCategory(*c.expected)), (std::vector<std::uint16_t>{1}));
+    EXPECT_EQ(StoreTest::LearnedOf(holder), (std::vector<std::uint16_t>{*c.expected}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ConfigStoreNumberTest,
@@ -463,14 +458,15 @@ TEST(ConfigStoreTest, UsersNamedAlikeKeepTheirOwnProgress)
         const std::unique_ptr<UserProgress> small = store.OpenUser("anna");
         ASSERT_NE(big, nullptr);
         ASSERT_NE(small, nullptr);
-        EXPECT_EQ(Learned(big->GetCategory(0)), (std::vector<std::uint16_t>{1}));
-        EXPECT_EQ(Learned(small->GetCategory(0)), (std::vector<std::uint16_t>{2}));
+        EXPECT_EQ(StoreTest::LearnedOf(big->GetCategory(0)), (std::vector<std::uint16_t>{1}));
+        EXPECT_EQ(StoreTest::LearnedOf(small->GetCategory(0)), (std::vector<std::uint16_t>{2}));
         small->GetCategory(0).AddLearned(3);
         ASSERT_TRUE(store.SaveProgress(*small));
     }
     ConfigStore again(file, database);
-    EXPECT_EQ(Learned(again.OpenUser("Anna")->GetCategory(0)), (std::vector<std::uint16_t>{1}));
-    EXPECT_EQ(Learned(again.OpenUser("anna")->GetCategory(0)), (std::vector<std::uint16_t>{2, 3}));
+    EXPECT_EQ(StoreTest::LearnedOf(again.OpenUser("Anna")->GetCategory(0)), (std::vector<std::uint16_t>{1}));
+    EXPECT_EQ(StoreTest::LearnedOf(again.OpenUser("anna")->GetCategory(0)),
+              (std::vector<std::uint16_t>{2, 3}));
 }
 
 // --- Adding users ------------------------------------------------------------------------------------------
@@ -505,17 +501,8 @@ void PrintTo(const AddCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ConfigStoreAddUserTest : public testing::TestWithParam<AddCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-            GTEST_SKIP() << "no C.UTF-8 locale";
-        }
-    }
-    void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
-};
+class ConfigStoreAddUserTest : public Utf8LocaleTest<AddCase>
+{};
 } // namespace
 
 // Users Anna and "Zo\xC3\xAB " (with a space, as an older version stored what was typed), and Bob.
@@ -595,18 +582,8 @@ void PrintTo(const NamesCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// Letters beyond ASCII fold as the user's locale says; the program runs with a UTF-8 one.
-class UserNamesTest : public testing::TestWithParam<NamesCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-            GTEST_SKIP() << "no C.UTF-8 locale";
-        }
-    }
-    void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
-};
+class UserNamesTest : public Utf8LocaleTest<NamesCase>
+{};
 } // namespace
 
 TEST_P(UserNamesTest, EqualIgnoringCase)

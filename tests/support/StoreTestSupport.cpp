@@ -50,6 +50,24 @@ std::vector<std::string> TempFolder::List() const
     return names;
 }
 
+std::vector<std::uint16_t> LearnedOf(const HarunamiCommon::CategoryProgress& category)
+{
+    std::vector<std::uint16_t> ids;
+    for (std::uint16_t i = 0; i < category.GetLearnedCount(); ++i) {
+        ids.push_back(category.GetLearned(i));
+    }
+    return ids;
+}
+
+std::vector<std::uint16_t> UntestedOf(const HarunamiCommon::CategoryProgress& category)
+{
+    std::vector<std::uint16_t> ids;
+    for (std::uint16_t i = 0; i < category.GetUntestedCount(); ++i) {
+        ids.push_back(category.GetUntested(i));
+    }
+    return ids;
+}
+
 std::string ReadBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
