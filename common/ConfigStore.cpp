@@ -301,7 +301,14 @@ bool ConfigStore::Save()
         }
         KeepOtherVersion();
     }
-    AtomicFileWriter file(m_document->location);
+    const FileStamp written = WriteDocument(m_document->location);
+    m_document->stamp = written;
+    return true;
+}
+
+FileStamp ConfigStore::WriteDocument(const fs::path& target)
+{
+    AtomicFileWriter file(target);
     FileSink sink(file);
     // No indentation: with some hundred thousand characters in the file, layout whitespace would add a
     // quarter to every save's bytes, and the time to write and flush them. No declaration is added where
@@ -313,9 +320,10 @@ bool ConfigStore::Save()
     if (!file.Commit()) {
         throw ConfigSaveException(SaveMessage, file.Target(), file.Error());
     }
-    m_document->stamp = file.Stamp();
-    m_document->digest = sink.Digest();
-    return true;
+    if (target == m_document->location) {
+        m_document->digest = sink.Digest();
+    }
+    return file.Stamp().value_or(FileStamp{});
 }
 
 bool ConfigStore::IsCurrentUser(std::string_view name) const
@@ -404,15 +412,36 @@ bool ConfigStore::DeleteUser(std::string_view name)
 bool ConfigStore::SaveProgress(UserProgress& progress)
 {
     // A user without a name could never be found again; writing one would only grow the file.
-    const std::optional<std::string>& name = progress.GetName();
-    if (!name) {
+    if (!progress.GetName()) {
         return false;
     }
+    UpdateUser(progress);
+    return Save();
+}
+
+void ConfigStore::SaveCopyTo(UserProgress& progress, const fs::path& file)
+{
+    if (progress.GetName()) {
+        UpdateUser(progress);
+    }
+    WriteDocument(fs::absolute(file));
+}
+
+std::error_code ConfigStore::CheckCanSave() const
+{
+    // A file made beside config.xml, and removed again, is what every save starts with.
+    const AtomicFileWriter probe(m_document->location);
+    return probe.Error();
+}
+
+void ConfigStore::UpdateUser(UserProgress& progress)
+{
+    const std::string& name = *progress.GetName();
     try {
-        pugi::xml_node user = m_document->FindUser(*name);
+        pugi::xml_node user = m_document->FindUser(name);
         if (!user) {
             user = m_document->Users().append_child("User");
-            if (!user || !user.append_attribute("name").set_value(name->c_str())) {
+            if (!user || !user.append_attribute("name").set_value(name.c_str())) {
                 throw std::bad_alloc();
             }
         }
@@ -425,7 +454,6 @@ bool ConfigStore::SaveProgress(UserProgress& progress)
         throw ConfigSaveException(SaveMessage, m_document->location,
                                   std::make_error_code(std::errc::not_enough_memory));
     }
-    return Save();
 }
 
 std::uint16_t ConfigStore::GetUserCount() const

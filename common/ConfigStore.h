@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/FileVersion.h"
 #include "common/IConfigStore.h"
 #include "common/IDatabase.h"
 
@@ -50,6 +51,8 @@ public:
     bool ChangedOnDisk() const override;
     std::filesystem::path KeepOtherVersion() override;
     void SetChangedOnDiskQuestion(ChangedOnDiskQuestion question) override;
+    void SaveCopyTo(UserProgress& progress, const std::filesystem::path& file) override;
+    std::error_code CheckCanSave() const override;
 
     // Adds content of its own that a unit keeps in each user's element; read by OpenUser after the
     // progress, written by SaveProgress after it.
@@ -64,7 +67,11 @@ private:
     void ReadUsers();
     // Changes the current user in memory and in the document; an empty name means none.
     void SetCurrentUser(std::string_view name);
+    // Writes the user's progress into the document, completed for every database category.
+    void UpdateUser(UserProgress& progress);
     bool Save();
+    // Writes the whole document to a file and returns the stamp of what it wrote.
+    FileStamp WriteDocument(const std::filesystem::path& target);
 
     std::unique_ptr<Document> m_document;
     std::vector<std::string> m_users;

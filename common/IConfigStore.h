@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/Exceptions.h"
 #include "common/UserProgress.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace HarunamiCommon {
 
@@ -70,6 +72,16 @@ public:
     // What a save asks when the file changed on disk; without a question the other version is kept and the
     // save goes on.
     virtual void SetChangedOnDiskQuestion(ChangedOnDiskQuestion) {}
+    // Writes the user's progress as SaveProgress does, but into another file, for a save that cannot go to
+    // config.xml; config.xml and what the store knows of it stay as they are. Throws ConfigSaveException.
+    virtual void SaveCopyTo(UserProgress&, const std::filesystem::path& file)
+    {
+        throw ConfigSaveException("Unable to save config", file,
+                                  std::make_error_code(std::errc::not_supported));
+    }
+    // Whether a save could replace config.xml now; else the system's reason, for telling the learner at
+    // start that progress will not be kept.
+    virtual std::error_code CheckCanSave() const { return {}; }
 };
 
 } // namespace HarunamiCommon

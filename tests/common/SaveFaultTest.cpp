@@ -317,3 +317,61 @@ INSTANTIATE_TEST_SUITE_P(Causes, SaveFaultMountTest,
                                          MountCase{"FolderBecameReadOnly", "size=1m", RemountReadOnly,
                                                    EROFS}),
                          [](const testing::TestParamInfo<MountCase>& row) { return row.param.name; });
+
+// --- What a window offering other ways out uses ----------------------------------------------------------
+
+TEST(SaveFaultTest, CopyElsewhereKeepsWhatAFailedSaveCouldNotWrite)
+{
+    const TempFolder folder;
+    const std::string before = ConfigWithProgress();
+    const fs::path file = folder.Write("config.xml", before);
+    FakeDatabase database(3);
+    ConfigStore store(file, database);
+    const std::unique_ptr<UserProgress> anna = store.OpenUser("Anna");
+    anna->GetCategory(2).AddUntested(42);
+    {
+        const FailingCalls calls(Step::Rename, EACCES, 0);
+        const ScopedFileSystemCalls failing(calls);
+        EXPECT_THROW(store.SaveProgress(*anna), ConfigSaveException);
+    }
+
+    const TempFolder elsewhere;
+    const fs::path copy = elsewhere.Path() / "progress copy.xml";
+    store.SaveCopyTo(*anna, copy);
+    EXPECT_EQ(ReadBytes(file), before) << "config.xml stays as it was";
+    FakeDatabase copyDatabase(3);
+    EXPECT_TRUE(ConfigStore(copy, copyDatabase).OpenUser("Anna")->GetCategory(2).IsUntested(42));
+
+    const fs::path nowhere = elsewhere.Path() / "absent" / "copy.xml";
+    try {
+        store.SaveCopyTo(*anna, nowhere);
+        ADD_FAILURE() << "a copy into a missing folder reported success";
+    } catch (const ConfigSaveException& e) {
+        EXPECT_EQ(e.File(), nowhere);
+        EXPECT_EQ(e.Reason().value(), ENOENT);
+    }
+
+    // The copy is not taken for a change of config.xml: the next save goes through without a question.
+    store.SetChangedOnDiskQuestion([](const fs::path&) {
+        ADD_FAILURE() << "asked after a copy elsewhere";
+        return ChangedOnDiskChoice::DoNotSave;
+    });
+    ASSERT_TRUE(store.SaveProgress(*anna));
+    FakeDatabase reloaded(3);
+    EXPECT_TRUE(ConfigStore(file, reloaded).OpenUser("Anna")->GetCategory(2).IsUntested(42));
+}
+
+TEST(SaveFaultTest, CheckCanSaveGivesTheReasonASaveWouldFailAndLeavesNothing)
+{
+    const TempFolder folder;
+    const fs::path file = folder.Write("config.xml", ConfigWithProgress());
+    FakeDatabase database(1);
+    const ConfigStore store(file, database);
+    EXPECT_FALSE(store.CheckCanSave());
+    {
+        const FailingCalls calls(Step::CreateTemporary, ENOSPC, 0);
+        const ScopedFileSystemCalls failing(calls);
+        EXPECT_EQ(store.CheckCanSave().value(), ENOSPC);
+    }
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"config.xml"}));
+}

@@ -108,6 +108,11 @@ public:
     {
         m_store->SetChangedOnDiskQuestion(std::move(question));
     }
+    void SaveCopyTo(UserProgress& progress, const std::filesystem::path& file) override
+    {
+        m_store->SaveCopyTo(progress, file);
+    }
+    std::error_code CheckCanSave() const override { return m_store->CheckCanSave(); }
 
 private:
     void Check() const
