@@ -350,10 +350,7 @@ std::unique_ptr<UserProgress> ConfigStore::OpenUser(std::string_view name)
     const std::string stored = user.attribute("name").value();
     auto progress = std::make_unique<UserProgress>();
     progress->SetName(stored);
-    ReadProgress(user, *progress);
-    for (const auto& extension : m_extensions) {
-        extension->Read(user, *progress);
-    }
+    ReadProgress(user, *progress, m_extensions);
     if (!IsCurrentUser(stored)) {
         SetCurrentUser(stored);
     }
@@ -445,10 +442,7 @@ void ConfigStore::UpdateUser(UserProgress& progress)
                 throw std::bad_alloc();
             }
         }
-        WriteProgress(user, progress, m_database->CategoryCount());
-        for (const auto& extension : m_extensions) {
-            extension->Write(user, progress);
-        }
+        WriteProgress(user, progress, m_database->CategoryCount(), m_extensions);
     } catch (const std::bad_alloc&) {
         // The document could not grow; the file is left as it was.
         throw ConfigSaveException(SaveMessage, m_document->location,

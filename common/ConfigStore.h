@@ -54,8 +54,8 @@ public:
     void SaveCopyTo(UserProgress& progress, const std::filesystem::path& file) override;
     std::error_code CheckCanSave() const override;
 
-    // Adds content of its own that a unit keeps in each user's element; read by OpenUser after the
-    // progress, written by SaveProgress after it.
+    // Adds a unit that keeps content of its own with each user's progress; OpenUser and SaveProgress call
+    // it as they read and write the Progress elements.
     void AddProgressExtension(std::unique_ptr<IProgressExtension> extension);
 
     // The absolute location every save goes to.

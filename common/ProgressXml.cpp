@@ -167,17 +167,7 @@ std::optional<std::uint16_t> ReadId(const char* text)
     return static_cast<std::uint16_t>(value);
 }
 
-pugi::xml_node FindProgressElement(pugi::xml_node user, std::uint16_t categoryId)
-{
-    for (const pugi::xml_node node : user.children()) {
-        if (CategoryIdOf(node) == categoryId) {
-            return node;
-        }
-    }
-    return {};
-}
-
-void ReadProgress(pugi::xml_node user, UserProgress& progress)
+void ReadProgress(pugi::xml_node user, UserProgress& progress, const ProgressExtensions& extensions)
 {
     std::vector<CategoryProgress> read;
     for (const pugi::xml_node node : user.children()) {
@@ -189,6 +179,9 @@ void ReadProgress(pugi::xml_node user, UserProgress& progress)
         category.SetCategoryId(*id);
         ReadList(node.child(LearnedName), category, &CategoryProgress::AddLearned);
         ReadList(node.child(UntestedName), category, &CategoryProgress::AddUntested);
+        for (const auto& extension : extensions) {
+            extension->ReadCategory(node, category);
+        }
         bool merged = false;
         for (CategoryProgress& earlier : read) {
             if (earlier.GetCategoryId() == *id) {
@@ -204,10 +197,17 @@ void ReadProgress(pugi::xml_node user, UserProgress& progress)
     for (const CategoryProgress& category : read) {
         progress.AddCategory(category);
     }
+    for (const auto& extension : extensions) {
+        extension->ReadUser(user, progress);
+    }
 }
 
-void WriteProgress(pugi::xml_node user, UserProgress& progress, std::uint16_t categoryCount)
+void WriteProgress(pugi::xml_node user, UserProgress& progress, std::uint16_t categoryCount,
+                   const ProgressExtensions& extensions)
 {
+    for (const auto& extension : extensions) {
+        extension->WriteUser(user, progress);
+    }
     std::vector<pugi::xml_node> elements(categoryCount);
     for (pugi::xml_node node = user.first_child(); node;) {
         const pugi::xml_node next = node.next_sibling();
@@ -234,6 +234,9 @@ void WriteProgress(pugi::xml_node user, UserProgress& progress, std::uint16_t ca
                   [&category](std::uint16_t position) { return category.GetLearned(position); });
         WriteList(ListElement(element, UntestedName), category.GetUntestedCount(),
                   [&category](std::uint16_t position) { return category.GetUntested(position); });
+        for (const auto& extension : extensions) {
+            extension->WriteCategory(element, category);
+        }
     }
 }
 

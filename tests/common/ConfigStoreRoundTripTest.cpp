@@ -196,80 +196,86 @@ INSTANTIATE_TEST_SUITE_P(
                      EmptyOne}),
     [](const testing::TestParamInfo<KeepCase>& row) { return row.param.name; });
 
-// --- Content of other units in a user's element -----------------------------------------------------------
+// --- Content of other units kept with the progress ---------------------------------------------------------
 
 namespace {
-// Keeps a note per category as <Note categoryId="c" text="..."/> right after the category's Progress, as a
-// unit with a schedule of its own would.
+// Keeps a note per category as <Note text="..."/> inside its Progress element, and how often the user was
+// saved as <Notebook saves="n"/> in the user's element, as a unit with a schedule of its own would.
 class NoteExtension final : public IProgressExtension
 {
 public:
-    explicit NoteExtension(std::map<std::uint16_t, std::string>& notes) : m_notes(notes) {}
-
-    void Read(pugi::xml_node user, UserProgress& progress) const override
+    void ReadCategory(pugi::xml_node progress, CategoryProgress& category) const override
     {
-        categoriesWhenRead = progress.GetCategoryCount();
-        for (const pugi::xml_node note : user.children("Note")) {
-            m_notes[static_cast<std::uint16_t>(note.attribute("categoryId").as_uint())] =
-                note.attribute("text").value();
+        for (const pugi::xml_node note : progress.children("Note")) {
+            read.push_back(std::to_string(category.GetCategoryId()) + ":" + note.attribute("text").value() +
+                           " after " + std::to_string(category.GetLearnedCount()) + " learned");
+            notes.emplace(category.GetCategoryId(), note.attribute("text").value());
         }
     }
-    void Write(pugi::xml_node user, const UserProgress&) const override
+    void ReadUser(pugi::xml_node user, UserProgress& progress) const override
     {
-        while (const pugi::xml_node old = user.child("Note")) {
-            user.remove_child(old);
+        read.push_back("user after " + std::to_string(progress.GetCategoryCount()) + " categories");
+        saves = user.child("Notebook").attribute("saves").as_int();
+    }
+    void WriteUser(pugi::xml_node user, UserProgress&) const override
+    {
+        user.remove_child("Notebook");
+        user.append_child("Notebook").append_attribute("saves") = ++saves;
+    }
+    void WriteCategory(pugi::xml_node progress, const CategoryProgress& category) const override
+    {
+        while (progress.remove_child("Note")) {
         }
-        for (const auto& [category, text] : m_notes) {
-            pugi::xml_node note = user.insert_child_after("Note", FindProgressElement(user, category));
-            note.append_attribute("categoryId") = category;
-            note.append_attribute("text") = text.c_str();
+        const auto note = notes.find(category.GetCategoryId());
+        if (note != notes.end()) {
+            progress.append_child("Note").append_attribute("text") = note->second.c_str();
         }
     }
 
-    mutable std::uint16_t categoriesWhenRead = 0;
-
-private:
-    std::map<std::uint16_t, std::string>& m_notes;
+    mutable std::vector<std::string> read;
+    mutable std::map<std::uint16_t, std::string> notes;
+    mutable int saves = 0;
 };
 } // namespace
 
-TEST(ConfigStoreExtensionTest, AUnitReadsAndWritesItsOwnElementsBesideTheProgress)
+TEST(ConfigStoreExtensionTest, AUnitReadsAndWritesItsOwnContentWithTheProgress)
 {
     const TempFolder folder;
     const fs::path file = folder.Write(
-        "config.xml", FileWithAnna(R"(<Progress categoryId="0"><Learned><Character id="1"/>)"
-                                   R"(</Learned><Untested/></Progress><Note categoryId="0" text="old"/>)"
-                                   R"(<Review categoryId="0"/>)"));
+        "config.xml",
+        FileWithAnna(R"(<Notebook saves="4"/><Progress categoryId="0"><Learned><Character id="1"/></Learned>)"
+                     R"(<Untested/><Note text="old"/><Review id="1"/></Progress><Progress categoryId="0">)"
+                     R"(<Learned/><Untested/><Note text="second"/></Progress>)"));
     FakeDatabase database(Categories);
-    std::map<std::uint16_t, std::string> notes;
     {
         ConfigStore store(file, database);
-        auto extension = std::make_unique<NoteExtension>(notes);
-        const NoteExtension& added = *extension;
+        auto extension = std::make_unique<NoteExtension>();
+        NoteExtension& notes = *extension;
         store.AddProgressExtension(std::move(extension));
         const std::unique_ptr<UserProgress> anna = store.OpenUser("Anna");
         ASSERT_NE(anna, nullptr);
-        EXPECT_EQ(added.categoriesWhenRead, 1) << "the progress is read first";
-        EXPECT_EQ(notes, (std::map<std::uint16_t, std::string>{{0, "old"}}));
+        // Each Progress element once its lists are read, the duplicate too; the user's element last.
+        EXPECT_EQ(notes.read, (std::vector<std::string>{"0:old after 1 learned", "0:second after 0 learned",
+                                                        "user after 1 categories"}));
+        EXPECT_EQ(notes.saves, 4);
 
-        notes = {{0, "new"}, {1, "first"}};
+        notes.notes = {{0, "new"}, {1, "first"}};
         ASSERT_TRUE(store.SaveProgress(*anna));
     }
-    const std::string withNotes = FileWithAnna(
-        R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/></Progress>)"
-        R"(<Note categoryId="0" text="new"/><Review categoryId="0"/><Progress categoryId="1">)"
-        R"(<Learned/><Untested/></Progress><Note categoryId="1" text="first"/>)");
-    EXPECT_EQ(ReadBytes(file), withNotes);
+    const std::string withNotes =
+        R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/><Review id="1"/>)"
+        R"(<Note text="new"/></Progress><Notebook saves="5"/><Progress categoryId="1"><Learned/><Untested/>)"
+        R"(<Note text="first"/></Progress>)";
+    EXPECT_EQ(ReadBytes(file), FileWithAnna(withNotes));
 
-    // A version without the unit keeps its elements where they are.
+    // A version without the unit keeps its content where it is.
     ConfigStore unaware(file, database);
     const std::unique_ptr<UserProgress> anna = unaware.OpenUser("Anna");
     anna->GetCategory(1).AddUntested(2);
     ASSERT_TRUE(unaware.SaveProgress(*anna));
     EXPECT_EQ(ReadBytes(file),
-              FileWithAnna(
-                  R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/></Progress>)"
-                  R"(<Note categoryId="0" text="new"/><Review categoryId="0"/><Progress categoryId="1">)"
-                  R"(<Learned/><Untested><Character id="2"/></Untested></Progress>)"
-                  R"(<Note categoryId="1" text="first"/>)"));
+              FileWithAnna(R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/>)"
+                           R"(<Review id="1"/><Note text="new"/></Progress><Notebook saves="5"/>)"
+                           R"(<Progress categoryId="1"><Learned/><Untested><Character id="2"/></Untested>)"
+                           R"(<Note text="first"/></Progress>)"));
 }
