@@ -4,40 +4,22 @@
 // files show the sizes learners usually have: 3 users with 100 learned characters in each of 20 categories,
 // and 3 users with 500 in each of the 14 categories of the database, where a save after every change must
 // stay under 5 ms.
+#include "bench/StoreBenchSupport.h"
 #include "common/ConfigStore.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 using namespace HarunamiCommon;
+using StoreBench::FakeDatabase;
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr int Untested = 10;
-
-class FakeDatabase final : public IDatabase
-{
-public:
-    explicit FakeDatabase(int categories) : m_categories(static_cast<std::uint16_t>(categories)) {}
-    bool ElementExists(std::uint16_t) override { return false; }
-    std::unique_ptr<Element> LoadElement(std::uint16_t) override { return nullptr; }
-    bool CharacterExists(std::uint16_t) override { return false; }
-    std::unique_ptr<Character> LoadCharacter(std::uint16_t) override { return nullptr; }
-    std::unique_ptr<Category> LoadCategory(std::uint16_t) override { return nullptr; }
-    std::uint16_t CharacterCount() const override { return 0; }
-    std::uint16_t ElementCount() const override { return 0; }
-    std::uint16_t CategoryCount() const override { return m_categories; }
-    void Preload(IProgress*) override {}
-
-private:
-    std::uint16_t m_categories;
-};
 
 std::string UserName(int user)
 {
@@ -50,11 +32,6 @@ class LargeConfig
 public:
     LargeConfig(int users, int categories, int learned)
     {
-        std::string pattern = (fs::temp_directory_path() / "harunami-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
         std::ofstream out(File(), std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Harunami><Users currentUser=\""
             << UserName(users / 2) << "\">";
@@ -75,18 +52,13 @@ public:
         }
         out << "</Users></Harunami>\n";
     }
-    ~LargeConfig()
-    {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
     LargeConfig(const LargeConfig&) = delete;
     LargeConfig& operator=(const LargeConfig&) = delete;
 
-    fs::path File() const { return m_folder / "config.xml"; }
+    fs::path File() const { return m_folder.File(); }
 
 private:
-    fs::path m_folder;
+    StoreBench::TempFolder m_folder;
 };
 
 void BM_SaveProgress(benchmark::State& state)
@@ -94,7 +66,7 @@ void BM_SaveProgress(benchmark::State& state)
     const int users = static_cast<int>(state.range(0));
     const int categories = static_cast<int>(state.range(1));
     const LargeConfig config(users, categories, static_cast<int>(state.range(2)));
-    FakeDatabase database(categories);
+    FakeDatabase database(static_cast<std::uint16_t>(categories));
     ConfigStore store(config.File(), database);
     const std::unique_ptr<UserProgress> user = store.OpenUser(UserName(users / 2));
     for (auto _ : state) {
@@ -117,7 +89,7 @@ void BM_OpenUser(benchmark::State& state)
     const int users = static_cast<int>(state.range(0));
     const int categories = static_cast<int>(state.range(1));
     const LargeConfig config(users, categories, static_cast<int>(state.range(2)));
-    FakeDatabase database(categories);
+    FakeDatabase database(static_cast<std::uint16_t>(categories));
     ConfigStore store(config.File(), database);
     const std::string name = UserName(users / 2);
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include "common/FileVersion.h"
 #include "common/Geometry.h"
 #include "common/ProgressXml.h"
+#include "common/ReviewStorage.h"
 #include "common/TextEncoding.h"
 #include "common/XmlEncoding.h"
 
@@ -191,6 +192,7 @@ ConfigStore::ConfigStore(const fs::path& file, const DatabaseAccessor& database)
     }
     m_document = std::move(document);
     ReadUsers();
+    m_extensions.push_back(std::make_unique<ReviewStorage>(m_clock));
     AtomicFileWriter::RemoveAbandonedTemporaries(location);
 }
 
@@ -203,6 +205,11 @@ ConfigStore::~ConfigStore() = default;
 const fs::path& ConfigStore::GetLocation() const
 {
     return m_document->location;
+}
+
+void ConfigStore::SetClock(Clock clock)
+{
+    m_clock = std::move(clock);
 }
 
 void ConfigStore::AddProgressExtension(std::unique_ptr<IProgressExtension> extension)

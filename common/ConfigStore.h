@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/Clock.h"
 #include "common/FileVersion.h"
 #include "common/IConfigStore.h"
 #include "common/IDatabase.h"
@@ -60,6 +61,8 @@ public:
 
     // The absolute location every save goes to.
     const std::filesystem::path& GetLocation() const;
+    // The clock that reviews are read and scheduled by; the system's unless a test sets another.
+    void SetClock(Clock clock);
 
 private:
     struct Document;
@@ -77,6 +80,9 @@ private:
     std::vector<std::string> m_users;
     std::string m_currentUser;
     IDatabase* m_database = nullptr;
+    Clock m_clock = SystemClock();
+    // The units with content of their own in a user's element, the reviews first; after the clock, which
+    // the reviews read.
     std::vector<std::unique_ptr<IProgressExtension>> m_extensions;
     ChangedOnDiskQuestion m_changedOnDiskQuestion;
 };

@@ -206,7 +206,7 @@ void WriteProgress(pugi::xml_node user, UserProgress& progress, std::uint16_t ca
                    const ProgressExtensions& extensions)
 {
     for (const auto& extension : extensions) {
-        extension->WriteUser(user, progress);
+        extension->WriteUser(user, progress, categoryCount);
     }
     std::vector<pugi::xml_node> elements(categoryCount);
     for (pugi::xml_node node = user.first_child(); node;) {

@@ -30,8 +30,9 @@ public:
     virtual void ReadCategory(pugi::xml_node, CategoryProgress&) const {}
     // Reads from the user's element, after every category.
     virtual void ReadUser(pugi::xml_node, UserProgress&) const {}
-    // Writes into the user's element before any category is written; may complete the progress first.
-    virtual void WriteUser(pugi::xml_node, UserProgress&) const {}
+    // Writes into the user's element before any category below the database's count is written; may
+    // complete the progress first.
+    virtual void WriteUser(pugi::xml_node, UserProgress&, std::uint16_t) const {}
     // Writes into the Progress element of a category of the database, whose lists are up to date.
     virtual void WriteCategory(pugi::xml_node, const CategoryProgress&) const {}
 };

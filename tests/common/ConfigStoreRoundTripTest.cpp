@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -47,6 +48,23 @@ struct Lists
 Lists ListsOf(const CategoryProgress& category)
 {
     return {StoreTest::LearnedOf(category), StoreTest::UntestedOf(category)};
+}
+
+// The file without the reviews the store schedules for learned characters at each save, which the tests
+// of the reviews look at.
+std::string WithoutReviews(const std::string& bytes)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full)) {
+        return "(does not parse)";
+    }
+    for (const pugi::xpath_node progress : document.select_nodes("//Progress")) {
+        while (progress.node().remove_child("Review")) {
+        }
+    }
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
 }
 
 // A file with the one user Anna, whose element holds user; the database has two categories.
@@ -101,7 +119,7 @@ TEST_P(ConfigStoreRoundTripTest, WhatTheStoreCannotUseIsWrittenBackAsItWas)
         ASSERT_TRUE(store.SaveProgress(*anna));
     }
     const std::string saved = ReadBytes(file);
-    EXPECT_EQ(saved, FileWithAnna(c.saved));
+    EXPECT_EQ(WithoutReviews(saved), FileWithAnna(c.saved));
 
     // Read and saved again without a change, the file stays as it is.
     ConfigStore again(file, database);
@@ -145,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
             R"(<Character id="3"/></Untested></Progress>)" +
                 EmptyOne +
                 R"(<Progress categoryId="0" extra="x"><Learned><Character id="2"/><Character id="65628"/>)"
-                R"(</Learned><Untested><Character id="3"/><Character id="4"/></Untested><Review due="3"/>)"
+                R"(</Learned><Untested><Character id="3"/><Character id="4"/></Untested><Hint due="3"/>)"
                 R"(</Progress>)",
             {{1, 2}, {3, 4}},
             {},
             nullptr,
             R"(<Progress categoryId="0" extra="x"><Learned><Character id="65628"/><Character id="1"/>)"
             R"(<Character id="2"/></Learned><Untested><Character id="3"/><Character id="4"/></Untested>)"
-            R"(<Review due="3"/></Progress>)" +
+            R"(<Hint due="3"/></Progress>)" +
                 EmptyOne},
         KeepCase{
             "IdsThatDoNotFitSixteenBits",
@@ -170,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"ElementsAndAttributesOfANewerVersion",
                  R"(<Settings theme="dark"><Colour/></Settings><Progress categoryId="0" colour="red">)"
                  R"(<Learned sort="id"><Character id="1" seen="2"/><Character id="2"/></Learned><Untested/>)"
-                 R"(<Streak days="4"/></Progress><Review categoryId="0" due="2024-06-11"/>)" +
-                     EmptyOne + R"(<Review categoryId="1" due="2024-06-12"/>)",
+                 R"(<Streak days="4"/></Progress><Reminder categoryId="0" at="2024-06-11"/>)" +
+                     EmptyOne + R"(<Reminder categoryId="1" at="2024-06-12"/>)",
                  {{1, 2}, {}},
                  {},
                  [](UserProgress& anna) {
@@ -180,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  R"(<Settings theme="dark"><Colour/></Settings><Progress categoryId="0" colour="red">)"
                  R"(<Learned sort="id"><Character id="1" seen="2"/></Learned><Untested><Character id="2"/>)"
-                 R"(</Untested><Streak days="4"/></Progress><Review categoryId="0" due="2024-06-11"/>)" +
-                     EmptyOne + R"(<Review categoryId="1" due="2024-06-12"/>)"},
+                 R"(</Untested><Streak days="4"/></Progress><Reminder categoryId="0" at="2024-06-11"/>)" +
+                     EmptyOne + R"(<Reminder categoryId="1" at="2024-06-12"/>)"},
         KeepCase{"EntriesWithoutThePartsTheStoreReads",
                  R"(<Progress><Learned><Character id="5"/></Learned></Progress><Progress categoryId="0">)"
                  R"(<Learned><Character/><Kana id="9"/><!-- note --><Character id="6"/></Learned><Untested/>)"
@@ -217,7 +235,7 @@ public:
         read.push_back("user after " + std::to_string(progress.GetCategoryCount()) + " categories");
         saves = user.child("Notebook").attribute("saves").as_int();
     }
-    void WriteUser(pugi::xml_node user, UserProgress&) const override
+    void WriteUser(pugi::xml_node user, UserProgress&, std::uint16_t) const override
     {
         user.remove_child("Notebook");
         user.append_child("Notebook").append_attribute("saves") = ++saves;
@@ -244,7 +262,7 @@ TEST(ConfigStoreExtensionTest, AUnitReadsAndWritesItsOwnContentWithTheProgress)
     const fs::path file = folder.Write(
         "config.xml",
         FileWithAnna(R"(<Notebook saves="4"/><Progress categoryId="0"><Learned><Character id="1"/></Learned>)"
-                     R"(<Untested/><Note text="old"/><Review id="1"/></Progress><Progress categoryId="0">)"
+                     R"(<Untested/><Note text="old"/><Hint id="1"/></Progress><Progress categoryId="0">)"
                      R"(<Learned/><Untested/><Note text="second"/></Progress>)"));
     FakeDatabase database(Categories);
     {
@@ -263,19 +281,19 @@ TEST(ConfigStoreExtensionTest, AUnitReadsAndWritesItsOwnContentWithTheProgress)
         ASSERT_TRUE(store.SaveProgress(*anna));
     }
     const std::string withNotes =
-        R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/><Review id="1"/>)"
+        R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/><Hint id="1"/>)"
         R"(<Note text="new"/></Progress><Notebook saves="5"/><Progress categoryId="1"><Learned/><Untested/>)"
         R"(<Note text="first"/></Progress>)";
-    EXPECT_EQ(ReadBytes(file), FileWithAnna(withNotes));
+    EXPECT_EQ(WithoutReviews(ReadBytes(file)), FileWithAnna(withNotes));
 
     // A version without the unit keeps its content where it is.
     ConfigStore unaware(file, database);
     const std::unique_ptr<UserProgress> anna = unaware.OpenUser("Anna");
     anna->GetCategory(1).AddUntested(2);
     ASSERT_TRUE(unaware.SaveProgress(*anna));
-    EXPECT_EQ(ReadBytes(file),
+    EXPECT_EQ(WithoutReviews(ReadBytes(file)),
               FileWithAnna(R"(<Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/>)"
-                           R"(<Review id="1"/><Note text="new"/></Progress><Notebook saves="5"/>)"
+                           R"(<Hint id="1"/><Note text="new"/></Progress><Notebook saves="5"/>)"
                            R"(<Progress categoryId="1"><Learned/><Untested><Character id="2"/></Untested>)"
                            R"(<Note text="first"/></Progress>)"));
 }
