@@ -8,6 +8,7 @@ FUZZ_SECONDS ?= 600
 SOAK_EVENTS ?= 2000000
 SOAK_SECONDS ?= 3600
 SOAK_KILLS ?= 5000
+SOAK_SEEDS ?= 20240611 1 777 4242 31337
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -70,14 +71,10 @@ test-fuzz: database fuzz-build
 test: test-plain test-asan test-fuzz
 
 # The long runs, under both sanitizers: the whole program under SOAK_EVENTS random events (at most
-# SOAK_SECONDS), and SOAK_KILLS saves killed with SIGKILL.
+# SOAK_SECONDS) for each of SOAK_SEEDS, and SOAK_KILLS saves killed with SIGKILL. Each run prints the
+# command that repeats it.
 soak: test-asan
-	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
-	$(ASAN_BUILD)/tests/reliability/harunami_random_run --events $(SOAK_EVENTS) --seconds $(SOAK_SECONDS)
-	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 HARUNAMI_KILL_LOOP_KILLS=$(SOAK_KILLS) \
-	$(ASAN_BUILD)/tests/reliability/harunami_tests_save_kill_loop
+	scripts/soak.sh $(ASAN_BUILD) $(SOAK_EVENTS) $(SOAK_SECONDS) $(SOAK_KILLS) $(SOAK_SEEDS)
 
 bench: build
 	@for b in $(BUILD)/bench/harunami_bench_*; do echo "== $$b"; $$b; done

@@ -95,6 +95,24 @@ void CategoryProgress::MarkLearned(std::uint16_t id)
     }
 }
 
+void CategoryProgress::MergeFrom(const CategoryProgress& other)
+{
+    for (const std::uint16_t id : other.m_learned) {
+        if (!IsLearned(id)) {
+            m_learned.push_back(id);
+        }
+    }
+    for (const std::uint16_t id : other.m_untested) {
+        if (!IsUntested(id)) {
+            m_untested.push_back(id);
+        }
+    }
+    std::erase_if(m_untested, [this](std::uint16_t id) { return IsLearned(id); });
+    for (const CharacterReview& review : other.m_reviews) {
+        m_reviews.Add(review);
+    }
+}
+
 void CategoryProgress::Retest(std::uint16_t id)
 {
     if (EraseFirst(m_learned, id)) {

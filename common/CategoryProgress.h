@@ -56,6 +56,11 @@ public:
     const ReviewSchedule& GetReviews() const { return m_reviews; }
     ReviewSchedule& GetReviews() { return m_reviews; }
 
+    // Takes in a second entry for the same category: its ids that this one lacks are appended to each list,
+    // a character learned in either entry no longer waits for a test, and its reviews of characters that
+    // have none here are taken.
+    void MergeFrom(const CategoryProgress& other);
+
 private:
     std::uint16_t m_categoryId = NoCategory;
     std::vector<std::uint16_t> m_learned;

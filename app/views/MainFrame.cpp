@@ -6,6 +6,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpSystem.h"
+#include "app/shell/LastChanceSave.h"
 #include "app/shell/Services.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/views/CategoriesView.h"
@@ -89,6 +90,15 @@ bool MainFrame::Initialise(const QRect& firstRect, const Options& options)
     splash.Close();
     m_contextHelp = std::make_unique<ContextHelpFilter>(ProcessHelp());
     qApp->installEventFilter(m_contextHelp.get());
+    // A display connection that breaks ends the process without this window's close: it saves then.
+    m_lastChanceSave = std::make_unique<LastChanceSave>([this] {
+        if (!m_closed && m_userProgress) {
+            if (m_currentView == m_testView.get()) {
+                RecordTest();
+            }
+            m_store->SaveProgress(*m_userProgress);
+        }
+    });
     CatchDataErrors(*this, [&] { SetUserProgress(std::move(progress)); });
     return true;
 }
@@ -232,6 +242,12 @@ void MainFrame::ReturnToCategory()
 
 void MainFrame::ApplyTest()
 {
+    RecordTest();
+    m_testView->Start({});
+}
+
+void MainFrame::RecordTest()
+{
     if (m_currentCategory != nullptr) {
         for (const std::uint16_t id : m_testView->PassedCharacters()) {
             m_currentCategory->MarkLearned(id);
@@ -241,7 +257,6 @@ void MainFrame::ApplyTest()
             m_currentCategory->RemoveUntested(id);
         }
     }
-    m_testView->Start({});
 }
 
 int MainFrame::BarHeight() const

@@ -20,6 +20,7 @@ namespace Harunami {
 class CategoriesView;
 class CategoryView;
 class ContextHelpFilter;
+class LastChanceSave;
 class LessonView;
 class TestView;
 
@@ -112,6 +113,8 @@ private:
     void RunUserManager();
     // Moves passed characters to the learned list and failed ones out of the untested list; resets the test.
     void ApplyTest();
+    // The same without touching the test view.
+    void RecordTest();
     // Shows the category view again for the current category.
     void ReturnToCategory();
     int BarHeight() const;
@@ -129,6 +132,7 @@ private:
     ViewNotifyMap m_notifications;
     std::unique_ptr<ContextHelpFilter> m_contextHelp;
     bool m_closed = false;
+    std::unique_ptr<LastChanceSave> m_lastChanceSave;
 };
 
 } // namespace Harunami
