@@ -11,7 +11,8 @@ SOAK_KILLS ?= 5000
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz fuzz fuzz-build soak bench clean
+.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz format-check fuzz fuzz-build \
+    soak bench clean
 
 all: build
 
@@ -44,6 +45,10 @@ test-plain: database
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(BUILD)/tools/harunami-build-database --check --output $(BUILD)/database
 
+# Tracked C++ sources as clang-format lays them out (.clang-format); `clang-format -i FILE` mends one.
+format-check: deps
+	scripts/check-format.sh
+
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report aborts the test that caused it.
 test-asan: deps
@@ -67,7 +72,7 @@ fuzz: database fuzz-build
 test-fuzz: database fuzz-build
 	scripts/fuzz.sh $(FUZZ_BUILD) 30 $(BUILD)/database $(JOBS)
 
-test: test-plain test-asan test-fuzz
+test: format-check test-plain test-asan test-fuzz
 
 # The long runs, under both sanitizers: the whole program under SOAK_EVENTS random events (at most
 # SOAK_SECONDS), and SOAK_KILLS saves killed with SIGKILL.

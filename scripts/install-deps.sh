@@ -9,8 +9,8 @@ packages=(
     g++ make cmake pkg-config
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # fuzz targets: clang with libFuzzer and the sanitizer runtimes
-    clang libclang-rt-14-dev
+    # fuzz targets: clang with libFuzzer and the sanitizer runtimes; the format check
+    clang libclang-rt-14-dev clang-format
     # data side and the database builder
     libpugixml-dev zlib1g-dev kanjidic-xml
     # desktop program, and a Japanese font so readings show as kana

@@ -17,8 +17,8 @@
 #include "app/widgets/CharacterGrid.h"
 #include "common/CategoryProgress.h"
 #include "support/FrameTestWorld.h"
-#include "support/WidgetPictures.h"
 #include "support/TestPageSupport.h"
+#include "support/WidgetPictures.h"
 
 #include <QAbstractButton>
 #include <QAction>

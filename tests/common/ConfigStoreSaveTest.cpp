@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "support/StoreTestSupport.h"
 #include "common/ConfigStore.h"
 #include "common/Exceptions.h"
+#include "support/StoreTestSupport.h"
 
 #include <csignal>
 #include <functional>

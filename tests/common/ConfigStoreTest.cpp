@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/ConfigStore.h"
 
-#include "support/StoreTestSupport.h"
 #include "common/Exceptions.h"
+#include "support/StoreTestSupport.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "support/DatabaseFixture.h"
 #include "common/Database.h"
+#include "support/DatabaseFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>

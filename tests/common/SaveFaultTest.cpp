@@ -2,17 +2,17 @@
 // Saves that fail at each step of replacing config.xml, injected through the file system calls or caused
 // for real in a mount of the test's own: every one reports "Unable to save config" and leaves the previous
 // file exactly as it was.
-#include "support/StoreTestSupport.h"
 #include "common/AtomicFileWriter.h"
 #include "common/ConfigStore.h"
 #include "common/Exceptions.h"
+#include "support/StoreTestSupport.h"
 
 #include <cerrno>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
