@@ -22,6 +22,11 @@ struct DamagedRecord
     std::string message;
 };
 
+void PrintTo(const DamagedRecord& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 DatabaseWriter WriterWith(const DamagedRecord& row)
 {
     DatabaseWriter writer;
