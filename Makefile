@@ -9,10 +9,12 @@ SOAK_EVENTS ?= 2000000
 SOAK_SECONDS ?= 3600
 SOAK_KILLS ?= 5000
 JOBS       ?= $(shell nproc)
+# Warnings stop the build only where asked (CI sets WERROR=ON): a newer compiler than ours may warn more.
+WERROR     ?= OFF
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz format-check fuzz fuzz-build \
-    soak bench clean
+.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz format-check fuzz \
+    fuzz-build soak bench clean
 
 all: build
 
@@ -20,7 +22,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARUNAMI_WERROR=$(WERROR) $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -52,7 +54,8 @@ format-check: deps
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report aborts the test that caused it.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHARUNAMI_SANITIZE=ON -DHARUNAMI_BUILD_BENCH=OFF $(CMAKE_ARGS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHARUNAMI_SANITIZE=ON -DHARUNAMI_BUILD_BENCH=OFF \
+	    -DHARUNAMI_WERROR=$(WERROR) $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -63,7 +66,7 @@ test-asan: deps
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	    -DHARUNAMI_FUZZ=ON -DHARUNAMI_BUILD_APP=OFF -DHARUNAMI_BUILD_TOOLS=OFF -DHARUNAMI_BUILD_BENCH=OFF \
-	    -DBUILD_TESTING=OFF $(CMAKE_ARGS)
+	    -DBUILD_TESTING=OFF -DHARUNAMI_WERROR=$(WERROR) $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: database fuzz-build
