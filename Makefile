@@ -13,7 +13,7 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz format-check fuzz \
+.PHONY: all deps configure build database run install test test-plain test-fast test-asan test-fuzz format-check fuzz \
     fuzz-build soak bench clean
 
 all: build
@@ -46,6 +46,10 @@ install: build
 test-plain: database
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(BUILD)/tools/harunami-build-database --check --output $(BUILD)/database
+
+# Every test but the long runs (kill loop, random run), the end-to-end test and the install check.
+test-fast: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'slow|e2e|install'
 
 # Tracked C++ sources as clang-format lays them out (.clang-format); `clang-format -i FILE` mends one.
 format-check: deps
