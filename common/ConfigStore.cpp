@@ -4,6 +4,8 @@
 #include "common/AtomicFileWriter.h"
 #include "common/Exceptions.h"
 #include "common/Geometry.h"
+#include "common/ReviewScheduler.h"
+#include "common/ReviewXml.h"
 #include "common/TextEncoding.h"
 #include "common/XmlEncoding.h"
 
@@ -180,6 +182,11 @@ const std::filesystem::path& ConfigStore::GetLocation() const
     return m_document->location;
 }
 
+void ConfigStore::SetClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
 void ConfigStore::ReadUsers()
 {
     m_users.clear();
@@ -252,8 +259,10 @@ std::unique_ptr<UserProgress> ConfigStore::OpenUser(std::string_view name)
         category.SetCategoryId(ReadNumber(categoryId.value()));
         ReadCharacters(learned, category, &CategoryProgress::AddLearned);
         ReadCharacters(untested, category, &CategoryProgress::AddUntested);
+        ReviewXml::ReadReviews(node, category, m_clock());
         progress->AddCategory(category);
     }
+    ReviewXml::ReadLog(user, progress->GetReviewLog());
     if (!UserNamesEqualIgnoringCase(m_currentUser, name)) {
         SetCurrentUser(name);
     }
@@ -311,6 +320,7 @@ bool ConfigStore::SaveProgress(UserProgress& progress)
         }
     }
     const std::uint16_t categoryCount = m_database->CategoryCount();
+    ReviewScheduler(m_clock).ScheduleUnreviewed(progress, categoryCount);
     for (std::uint16_t id = 0; id < categoryCount; ++id) {
         const pugi::xml_node node = AppendElement(user, "Progress");
         AppendNumber(node, "categoryId", id);
@@ -319,6 +329,12 @@ bool ConfigStore::SaveProgress(UserProgress& progress)
                          [&category](std::uint16_t position) { return category.GetLearned(position); });
         AppendCharacters(AppendElement(node, "Untested"), category.GetUntestedCount(),
                          [&category](std::uint16_t position) { return category.GetUntested(position); });
+        if (!ReviewXml::WriteReviews(node, category)) {
+            throw ConfigException(SaveMessage);
+        }
+    }
+    if (!ReviewXml::WriteLog(user, progress.GetReviewLog())) {
+        throw ConfigException(SaveMessage);
     }
     return Save();
 }
