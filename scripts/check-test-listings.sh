@@ -26,7 +26,7 @@ for program in "$@"; do
 done
 
 if [ "$failures" -gt 0 ]; then
-    echo "test listings: $failures test(s) without a readable parameter"
+    echo "test listings: $failures failure(s)"
     exit 1
 fi
 echo "test listings: every parameter readable in $# program(s)"

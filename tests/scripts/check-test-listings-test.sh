@@ -54,7 +54,7 @@ expect() {
 }
 
 expect "readable" 0 "every parameter readable in 1 program(s)"
-expect "readable bytes" 1 "bytes: Rows/RowTest.Reads/Raw prints its parameter as bytes" "1 test(s)"
+expect "readable bytes" 1 "bytes: Rows/RowTest.Reads/Raw prints its parameter as bytes" "1 failure(s)"
 expect "broken readable" 1 "broken: --gtest_list_tests failed" "Segmentation fault"
 
 echo "$failures failed"
