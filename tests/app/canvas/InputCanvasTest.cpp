@@ -331,7 +331,8 @@ void InputCanvasTest::ClearWhileDisabledKeepsTheWindowColour()
     canvas.ClearStrokes();
     canvas.setEnabled(true);
 
-    QCOMPARE(canvas.BackBuffer().pixelColor(80, 30), canvas.palette().color(QPalette::Active, QPalette::Base));
+    QCOMPARE(canvas.BackBuffer().pixelColor(80, 30),
+             canvas.palette().color(QPalette::Active, QPalette::Base));
     QVERIFY(canvas.palette().color(QPalette::Disabled, QPalette::Base) !=
             canvas.palette().color(QPalette::Active, QPalette::Base));
 }

@@ -171,6 +171,11 @@ struct LearnerFolderCase
     const char* expected;
 };
 
+void PrintTo(const LearnerFolderCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class LearnerFolderTest : public ::testing::TestWithParam<LearnerFolderCase>
 {
 protected:

@@ -8,11 +8,11 @@
 #include "app/shell/DataErrors.h"
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
+#include "app/views/LessonViewDriver.h"
 #include "app/widgets/PenCursor.h"
 #include "support/CanvasDriver.h"
 #include "support/VariantBuilder.h"
 #include "support/WidgetPictures.h"
-#include "app/views/LessonViewDriver.h"
 
 #include <QCheckBox>
 #include <QPushButton>

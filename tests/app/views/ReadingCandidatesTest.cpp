@@ -80,6 +80,11 @@ struct GroupCase
     std::uint32_t seed;
 };
 
+void PrintTo(const GroupCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class ReadingCandidatesGroupTest : public testing::TestWithParam<GroupCase>
 {};
 
@@ -152,6 +157,11 @@ struct SmallCase
     std::size_t onCount;
     std::size_t kunCount;
 };
+
+void PrintTo(const SmallCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ReadingCandidatesSmallTest : public testing::TestWithParam<SmallCase>
 {};

@@ -3,8 +3,8 @@
 
 #include "app/canvas/DisplayCanvas.h"
 #include "app/views/RandomGenerator.h"
-#include "support/WidgetPictures.h"
 #include "support/TestPageSupport.h"
+#include "support/WidgetPictures.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -7,8 +7,8 @@
 #include "app/views/ReadingTestPage.h"
 #include "app/views/WritingTestPage.h"
 #include "common/Exceptions.h"
-#include "support/WidgetPictures.h"
 #include "support/TestPageSupport.h"
+#include "support/WidgetPictures.h"
 
 #include <QApplication>
 #include <QPushButton>

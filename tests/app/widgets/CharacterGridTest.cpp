@@ -817,13 +817,11 @@ void CharacterGridTest::cellPainting_data()
     QTest::addColumn<QColor>("glyph");
 
     const QPalette p = TestPalette();
-    QTest::newRow("unselected") << false << true << p.color(QPalette::Base)
-                                << p.color(QPalette::Text);
+    QTest::newRow("unselected") << false << true << p.color(QPalette::Base) << p.color(QPalette::Text);
     QTest::newRow("selected with focus")
         << true << true << p.color(QPalette::Highlight) << p.color(QPalette::HighlightedText);
     QTest::newRow("selected without focus")
-        << true << false << p.color(QPalette::Disabled, QPalette::Text)
-        << p.color(QPalette::HighlightedText);
+        << true << false << p.color(QPalette::Disabled, QPalette::Text) << p.color(QPalette::HighlightedText);
 }
 
 void CharacterGridTest::cellPainting()
@@ -903,8 +901,8 @@ void CharacterGridTest::cachedGlyphsShowWhatDrawingShows()
         QImage cell(46, 46, QImage::Format_RGB32);
         cell.fill(palette.color(QPalette::Base));
         Harunami::DrawingSurface surface(cell);
-        Harunami::RenderVariantSmooth(surface, QRect(10, 10, 26, 26), glyph,
-                                      palette.color(QPalette::Text), 1);
+        Harunami::RenderVariantSmooth(surface, QRect(10, 10, 26, 26), glyph, palette.color(QPalette::Text),
+                                      1);
         return cell;
     };
     const auto shown = [](CharacterGrid& grid, int position) {
