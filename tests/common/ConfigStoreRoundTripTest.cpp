@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <pugixml.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
