@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -123,6 +124,15 @@ void NameFile(benchmark::State& state, const std::string& file)
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
 }
 
+// Hands the memory of what a benchmark just destroyed back to the system, so that the next iteration starts
+// on memory as fresh as the program's first start. Not timed.
+void ReleaseMemory(benchmark::State& state)
+{
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
 // What the preload cannot beat: the whole file read into memory, nothing decoded.
 void BM_ReadWholeFile(benchmark::State& state)
 {
@@ -132,29 +142,40 @@ void BM_ReadWholeFile(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const std::unique_ptr<std::FILE, decltype(&std::fclose)> stream(std::fopen(file.c_str(), "rb"),
-                                                                      &std::fclose);
-        std::vector<char> bytes(std::filesystem::file_size(file));
-        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), stream.get()));
-        benchmark::DoNotOptimize(bytes.data());
+        {
+            const std::unique_ptr<std::FILE, decltype(&std::fclose)> stream(std::fopen(file.c_str(), "rb"),
+                                                                            &std::fclose);
+            const auto size = static_cast<std::size_t>(std::filesystem::file_size(file));
+            const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+            benchmark::DoNotOptimize(std::fread(bytes.get(), 1, size, stream.get()));
+            benchmark::DoNotOptimize(bytes.get());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+        ReleaseMemory(state);
     }
     NameFile(state, file);
 }
 BENCHMARK(BM_ReadWholeFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Preload into a reader that was opened before, as the main frame does under the splash window.
+// Preload into a reader just opened, as the main frame does at start-up under the splash window; opening it
+// and destroying it afterwards are not timed.
 void BM_Preload(benchmark::State& state)
 {
     const std::string file = FileOf(state);
-    std::unique_ptr<Database> database;
-    try {
-        database = std::make_unique<Database>(file);
-    } catch (const DatabaseLoadException&) {
-        state.SkipWithError("the real database cannot be opened; build it with `make database`");
+    if (!std::filesystem::exists(file)) {
+        state.SkipWithError("the real database is missing; build it with `make database`");
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        auto database = std::make_unique<Database>(file);
+        state.ResumeTiming();
         database->Preload(nullptr);
+        state.PauseTiming();
+        database.reset();
+        state.ResumeTiming();
+        ReleaseMemory(state);
     }
     NameFile(state, file);
 }

@@ -5,6 +5,7 @@
 #include "common/ElementPayload.h"
 #include "common/Exceptions.h"
 
+#include <algorithm>
 #include <array>
 
 namespace HarunamiCommon {
@@ -27,6 +28,9 @@ Database::Database(const std::string& fileName) : m_file(std::fopen(fileName.c_s
     if (!m_file) {
         throw DatabaseLoadException("Unable to open database");
     }
+    // Every read goes to the file: a buffer left over from one read would answer a later one with bytes
+    // the file no longer holds.
+    std::setvbuf(m_file.get(), nullptr, _IONBF, 0);
     std::array<std::uint8_t, kHeaderSize> header{};
     if (std::fread(header.data(), 1, header.size(), m_file.get()) != header.size()) {
         throw DatabaseLoadException("Unable to read database header");
@@ -65,17 +69,67 @@ std::vector<Database::DictionaryEntry> Database::ReadDictionary(std::uint32_t of
     return entries;
 }
 
-bool Database::ReadRecord(const DictionaryEntry& entry, std::vector<std::uint8_t>& buffer)
+std::optional<std::span<const std::uint8_t>> Database::ReadRecord(const DictionaryEntry& entry,
+                                                                  std::vector<std::uint8_t>& buffer)
 {
     if (entry.size == 0) {
-        return false;
+        return std::nullopt;
+    }
+    if (m_image) {
+        // The image ends where the file does, so a record past its end is one the file cannot give whole.
+        if (std::uint64_t{entry.offset} + entry.size > m_image->size) {
+            return std::nullopt;
+        }
+        return std::span<const std::uint8_t>(m_image->bytes.get() + entry.offset, entry.size);
     }
     std::FILE* file = m_file.get();
     // A read that ran into the end or an error earlier must not colour this one.
     std::clearerr(file);
     buffer.resize(entry.size);
-    return std::fseek(file, static_cast<long>(entry.offset), SEEK_SET) == 0 &&
-           std::fread(buffer.data(), 1, buffer.size(), file) == buffer.size();
+    if (std::fseek(file, static_cast<long>(entry.offset), SEEK_SET) != 0 ||
+        std::fread(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
+        return std::nullopt;
+    }
+    return std::span<const std::uint8_t>(buffer);
+}
+
+bool Database::RecordReadable(const DictionaryEntry& entry)
+{
+    std::vector<std::uint8_t> buffer;
+    return ReadRecord(entry, buffer).has_value();
+}
+
+std::optional<Database::FileImage> Database::ReadImage()
+{
+    // Only as far as a record reaches: a huge file with a small database in front is not read whole.
+    std::uint64_t extent = 0;
+    const auto reach = [&extent](const DictionaryEntry& entry) {
+        extent = std::max<std::uint64_t>(extent, std::uint64_t{entry.offset} + entry.size);
+    };
+    for (const DictionaryEntry& entry : m_characterDictionary) {
+        // A missing character is never read; an element has no such marker.
+        if (entry.offset != kMissingCharacterOffset) {
+            reach(entry);
+        }
+    }
+    for (const DictionaryEntry& entry : m_elementDictionary) {
+        reach(entry);
+    }
+    std::FILE* file = m_file.get();
+    std::clearerr(file);
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return std::nullopt;
+    }
+    const long size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        return std::nullopt;
+    }
+    FileImage image;
+    image.size = static_cast<std::size_t>(std::min<std::uint64_t>(extent, static_cast<std::uint64_t>(size)));
+    image.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(image.size);
+    // What cannot be read is left out, as a record there cannot be read from the file either.
+    image.size = std::fread(image.bytes.get(), 1, image.size, file);
+    return image;
 }
 
 std::uint16_t Database::CharacterCount() const
@@ -105,8 +159,7 @@ bool Database::CharacterExists(std::uint16_t id)
     if (entry.offset == kMissingCharacterOffset) {
         return false;
     }
-    std::vector<std::uint8_t> buffer;
-    return ReadRecord(entry, buffer);
+    return RecordReadable(entry);
 }
 
 bool Database::ElementExists(std::uint16_t id)
@@ -117,8 +170,7 @@ bool Database::ElementExists(std::uint16_t id)
     if (m_cached && id < m_elementCache.size()) {
         return m_elementCache[id] != nullptr;
     }
-    std::vector<std::uint8_t> buffer;
-    return ReadRecord(m_elementDictionary[id], buffer);
+    return RecordReadable(m_elementDictionary[id]);
 }
 
 std::unique_ptr<Character> Database::LoadCharacter(std::uint16_t id)
@@ -137,10 +189,11 @@ std::unique_ptr<Character> Database::LoadCharacter(std::uint16_t id)
         throw DatabaseLoadException("Character does not exist");
     }
     std::vector<std::uint8_t> buffer;
-    if (!ReadRecord(entry, buffer)) {
+    const auto record = ReadRecord(entry, buffer);
+    if (!record) {
         throw DatabaseLoadException(kUnableToLoadCharacter);
     }
-    Detail::ByteReader reader(buffer, kUnableToLoadCharacter);
+    Detail::ByteReader reader(*record, kUnableToLoadCharacter);
     auto character = std::make_unique<Character>();
     character->SetId(id);
     character->SetElementId(reader.U16());
@@ -156,10 +209,11 @@ std::unique_ptr<Category> Database::LoadCategory(std::uint16_t id)
         throw DatabaseLoadException("No such category");
     }
     std::vector<std::uint8_t> buffer;
-    if (!ReadRecord(m_categoryDictionary[id], buffer)) {
+    const auto record = ReadRecord(m_categoryDictionary[id], buffer);
+    if (!record) {
         throw DatabaseLoadException(kUnableToLoadCategory);
     }
-    Detail::ByteReader reader(buffer, kUnableToLoadCategory);
+    Detail::ByteReader reader(*record, kUnableToLoadCategory);
     auto category = std::make_unique<Category>();
     category->SetId(id);
     category->SetName(reader.PString());
@@ -188,13 +242,14 @@ std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, ElementDecode
         return std::make_unique<Element>(*m_elementCache[id]);
     }
     std::vector<std::uint8_t> buffer;
-    if (!ReadRecord(m_elementDictionary[id], buffer)) {
+    const auto record = ReadRecord(m_elementDictionary[id], buffer);
+    if (!record) {
         throw DatabaseLoadException(kUnableToLoadElement);
     }
     const ElementLoader loader = [this](std::uint16_t placedId, ElementDecodeBudget& placedBudget) {
         return LoadElementAt(placedId, placedBudget);
     };
-    return std::make_unique<Element>(DecodeElementPayload(buffer, id, loader, budget));
+    return std::make_unique<Element>(DecodeElementPayload(*record, id, loader, budget));
 }
 
 void Database::ClearCaches()
@@ -214,6 +269,13 @@ void Database::Preload(IProgress* progress)
     if (progress) {
         progress->SetRange(0, characterCount + elementCount);
     }
+    // Every record comes from one read of the file; the image goes when the preload ends, however it ends.
+    m_image = ReadImage();
+    struct ImageRelease
+    {
+        std::optional<FileImage>& image;
+        ~ImageRelease() { image.reset(); }
+    } release{m_image};
     m_characterCache.reserve(characterCount);
     for (std::uint32_t id = 0; id < characterCount; ++id) {
         if (progress) {

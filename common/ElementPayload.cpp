@@ -4,6 +4,7 @@
 #include "common/ByteReader.h"
 
 #include <array>
+#include <bit>
 
 namespace HarunamiCommon {
 
@@ -32,35 +33,48 @@ void Spend(ElementDecodeBudget& budget, std::size_t units, const Detail::ByteRea
     budget.workLeft -= units;
 }
 
-PointF ReadPoint(Detail::ByteReader& reader)
+float F32At(const std::uint8_t* bytes)
 {
-    const float x = reader.F32();
-    const float y = reader.F32();
-    return {x, y};
+    return std::bit_cast<float>(
+        static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+        (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24));
 }
+
+PointF PointAt(const std::uint8_t* bytes)
+{
+    return {F32At(bytes), F32At(bytes + 4)};
+}
+
+constexpr std::size_t kPointSize = 8;
 
 void DecodeDrawnStrokes(Detail::ByteReader& reader, std::uint8_t strokeCount, ElementVariant& variant,
                         ElementDecodeBudget& budget)
 {
+    // Counts are single bytes, so even a damaged one reserves little. Each stroke and each segment is
+    // taken as one block, which is there whole or fails the element as reading field by field would.
+    variant.ReserveStrokes(strokeCount);
     for (unsigned s = 0; s < strokeCount; ++s) {
-        Stroke stroke;
-        const std::uint8_t segmentCount = reader.U8();
+        const std::uint8_t* head = reader.Block(1 + kPointSize).data();
+        const std::uint8_t segmentCount = head[0];
         Spend(budget, 1u + segmentCount, reader);
-        stroke.SetStart(ReadPoint(reader));
+        Stroke stroke;
+        stroke.ReserveSegments(segmentCount);
+        stroke.SetStart(PointAt(head + 1));
         for (unsigned k = 0; k < segmentCount; ++k) {
             StrokeSegment segment;
-            const std::uint8_t kind = reader.U8();
-            segment.kind = static_cast<SegmentKind>(kind);
+            segment.kind = static_cast<SegmentKind>(reader.U8());
             switch (segment.kind) {
             case SegmentKind::Line:
             case SegmentKind::Move:
-                segment.a = ReadPoint(reader);
+                segment.a = PointAt(reader.Block(kPointSize).data());
                 break;
-            case SegmentKind::Bezier:
-                segment.a = ReadPoint(reader);
-                segment.b = ReadPoint(reader);
-                segment.c = ReadPoint(reader);
+            case SegmentKind::Bezier: {
+                const std::uint8_t* points = reader.Block(3 * kPointSize).data();
+                segment.a = PointAt(points);
+                segment.b = PointAt(points + kPointSize);
+                segment.c = PointAt(points + 2 * kPointSize);
                 break;
+            }
             default:
                 // An unknown kind carries no points; it is kept so that it draws nothing.
                 break;
@@ -82,6 +96,7 @@ void AppendPlaced(const ElementVariant& source, const Placement& placement, Elem
     const float sy = static_cast<float>(placement.height) / static_cast<float>(source.GetHeight());
     for (const Stroke& from : source.Strokes()) {
         Stroke stroke;
+        stroke.ReserveSegments(from.Segments().size());
         stroke.SetStart(PlacePoint(from.GetStart(), placement, sx, sy));
         for (const StrokeSegment& segment : from.Segments()) {
             stroke.AddSegment({segment.kind, PlacePoint(segment.a, placement, sx, sy),
@@ -172,6 +187,7 @@ Element DecodeElementPayload(std::span<const std::uint8_t> payload, std::uint16_
     Element element;
     element.SetId(id);
     const std::uint8_t variantCount = reader.U8();
+    element.ReserveVariants(variantCount);
     for (unsigned v = 0; v < variantCount; ++v) {
         const std::uint8_t strokeCount = reader.U8();
         const std::uint8_t kind = reader.U8();
