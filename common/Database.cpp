@@ -75,13 +75,6 @@ std::optional<std::span<const std::uint8_t>> Database::ReadRecord(const Dictiona
     if (entry.size == 0) {
         return std::nullopt;
     }
-    if (m_image) {
-        // The image ends where the file does, so a record past its end is one the file cannot give whole.
-        if (std::uint64_t{entry.offset} + entry.size > m_image->size) {
-            return std::nullopt;
-        }
-        return std::span<const std::uint8_t>(m_image->bytes.get() + entry.offset, entry.size);
-    }
     std::FILE* file = m_file.get();
     // A read that ran into the end or an error earlier must not colour this one.
     std::clearerr(file);
@@ -93,13 +86,26 @@ std::optional<std::span<const std::uint8_t>> Database::ReadRecord(const Dictiona
     return std::span<const std::uint8_t>(buffer);
 }
 
-bool Database::RecordReadable(const DictionaryEntry& entry)
+std::optional<std::span<const std::uint8_t>> Database::ReadCachedRecord(const DictionaryEntry& entry,
+                                                                        std::vector<std::uint8_t>& buffer)
 {
-    std::vector<std::uint8_t> buffer;
-    return ReadRecord(entry, buffer).has_value();
+    if (!m_image) {
+        return ReadRecord(entry, buffer);
+    }
+    // The image ends where the file does, so a record past its end is one the file cannot give whole.
+    if (entry.size == 0 || std::uint64_t{entry.offset} + entry.size > m_image->size) {
+        return std::nullopt;
+    }
+    return std::span<const std::uint8_t>(m_image->bytes.get() + entry.offset, entry.size);
 }
 
-std::optional<Database::FileImage> Database::ReadImage()
+bool Database::CachedRecordReadable(const DictionaryEntry& entry)
+{
+    std::vector<std::uint8_t> buffer;
+    return ReadCachedRecord(entry, buffer).has_value();
+}
+
+Database::FileImage Database::ReadImage()
 {
     // Only as far as a record reaches: a huge file with a small database in front is not read whole.
     std::uint64_t extent = 0;
@@ -115,16 +121,17 @@ std::optional<Database::FileImage> Database::ReadImage()
     for (const DictionaryEntry& entry : m_elementDictionary) {
         reach(entry);
     }
+    // A file whose end cannot be found gives no bytes, as a failed seek gives no record.
+    FileImage image;
     std::FILE* file = m_file.get();
     std::clearerr(file);
     if (std::fseek(file, 0, SEEK_END) != 0) {
-        return std::nullopt;
+        return image;
     }
     const long size = std::ftell(file);
     if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        return std::nullopt;
+        return image;
     }
-    FileImage image;
     image.size = static_cast<std::size_t>(std::min<std::uint64_t>(extent, static_cast<std::uint64_t>(size)));
     image.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(image.size);
     // What cannot be read is left out, as a record there cannot be read from the file either.
@@ -159,7 +166,7 @@ bool Database::CharacterExists(std::uint16_t id)
     if (entry.offset == kMissingCharacterOffset) {
         return false;
     }
-    return RecordReadable(entry);
+    return CachedRecordReadable(entry);
 }
 
 bool Database::ElementExists(std::uint16_t id)
@@ -167,10 +174,10 @@ bool Database::ElementExists(std::uint16_t id)
     if (id >= m_elementDictionary.size()) {
         return false;
     }
-    if (m_cached && id < m_elementCache.size()) {
-        return m_elementCache[id] != nullptr;
+    if (m_cached) {
+        return m_elementCached[id];
     }
-    return RecordReadable(m_elementDictionary[id]);
+    return CachedRecordReadable(m_elementDictionary[id]);
 }
 
 std::unique_ptr<Character> Database::LoadCharacter(std::uint16_t id)
@@ -189,7 +196,7 @@ std::unique_ptr<Character> Database::LoadCharacter(std::uint16_t id)
         throw DatabaseLoadException("Character does not exist");
     }
     std::vector<std::uint8_t> buffer;
-    const auto record = ReadRecord(entry, buffer);
+    const auto record = ReadCachedRecord(entry, buffer);
     if (!record) {
         throw DatabaseLoadException(kUnableToLoadCharacter);
     }
@@ -235,14 +242,13 @@ std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, ElementDecode
     if (id >= m_elementDictionary.size()) {
         throw DatabaseLoadException("Element id out of range");
     }
-    if (m_cached && id < m_elementCache.size()) {
-        if (!m_elementCache[id]) {
-            throw DatabaseLoadException("Element does not exist");
-        }
-        return std::make_unique<Element>(*m_elementCache[id]);
+    if (m_cached && !m_elementCached[id]) {
+        throw DatabaseLoadException("Element does not exist");
     }
+    // Cached or not, the element is decoded anew: from the image once cached, which decoded at the
+    // preload and so decodes again to the same element.
     std::vector<std::uint8_t> buffer;
-    const auto record = ReadRecord(m_elementDictionary[id], buffer);
+    const auto record = ReadCachedRecord(m_elementDictionary[id], buffer);
     if (!record) {
         throw DatabaseLoadException(kUnableToLoadElement);
     }
@@ -252,45 +258,66 @@ std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, ElementDecode
     return std::make_unique<Element>(DecodeElementPayload(*record, id, loader, budget));
 }
 
+std::optional<ElementShape> Database::CheckElementAt(std::uint16_t id, ElementDecodeBudget& budget)
+{
+    // LoadElementAt before the caches are filled, building nothing.
+    if (id >= m_elementDictionary.size()) {
+        throw DatabaseLoadException("Element id out of range");
+    }
+    std::vector<std::uint8_t> buffer;
+    const auto record = ReadCachedRecord(m_elementDictionary[id], buffer);
+    if (!record) {
+        throw DatabaseLoadException(kUnableToLoadElement);
+    }
+    const ElementShapeLoader loader = [this](std::uint16_t placedId, ElementDecodeBudget& placedBudget) {
+        return CheckElementAt(placedId, placedBudget);
+    };
+    return CheckElementPayload(*record, loader, budget);
+}
+
 void Database::ClearCaches()
 {
     m_characterCache.clear();
-    m_elementCache.clear();
+    m_elementCached.clear();
+    m_image.reset();
     m_cached = false;
 }
 
 void Database::Preload(IProgress* progress)
 {
-    // Cleared even when not cached: a preload that failed earlier left part of the caches behind,
-    // and appending after them would file every record under the wrong id.
+    // Cleared even when not cached: appending after what a failed preload left would file every record
+    // under the wrong id.
     ClearCaches();
     const auto characterCount = static_cast<std::uint32_t>(m_characterDictionary.size());
     const auto elementCount = static_cast<std::uint32_t>(m_elementDictionary.size());
     if (progress) {
         progress->SetRange(0, characterCount + elementCount);
     }
-    // Every record comes from one read of the file; the image goes when the preload ends, however it ends.
+    // Every record comes from one read of the file, and the elements stay there as bytes.
     m_image = ReadImage();
-    struct ImageRelease
-    {
-        std::optional<FileImage>& image;
-        ~ImageRelease() { image.reset(); }
-    } release{m_image};
-    m_characterCache.reserve(characterCount);
-    for (std::uint32_t id = 0; id < characterCount; ++id) {
-        if (progress) {
-            progress->SetPosition(id);
+    try {
+        m_characterCache.reserve(characterCount);
+        for (std::uint32_t id = 0; id < characterCount; ++id) {
+            if (progress) {
+                progress->SetPosition(id);
+            }
+            const auto characterId = static_cast<std::uint16_t>(id);
+            m_characterCache.push_back(CharacterExists(characterId) ? LoadCharacter(characterId) : nullptr);
         }
-        const auto characterId = static_cast<std::uint16_t>(id);
-        m_characterCache.push_back(CharacterExists(characterId) ? LoadCharacter(characterId) : nullptr);
-    }
-    m_elementCache.reserve(elementCount);
-    for (std::uint32_t id = 0; id < elementCount; ++id) {
-        if (progress) {
-            progress->SetPosition(characterCount + id);
+        m_elementCached.reserve(elementCount);
+        for (std::uint32_t id = 0; id < elementCount; ++id) {
+            if (progress) {
+                progress->SetPosition(characterCount + id);
+            }
+            // Read through once to learn that it decodes; each load decodes it again from memory.
+            const auto elementId = static_cast<std::uint16_t>(id);
+            ElementDecodeBudget budget;
+            m_elementCached.push_back(ElementExists(elementId) && CheckElementAt(elementId, budget));
         }
-        const auto elementId = static_cast<std::uint16_t>(id);
-        m_elementCache.push_back(ElementExists(elementId) ? LoadElement(elementId) : nullptr);
+    } catch (...) {
+        // Not cached: every later call reads from the file.
+        ClearCaches();
+        throw;
     }
     m_cached = true;
 }

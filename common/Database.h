@@ -14,10 +14,10 @@
 
 namespace HarunamiCommon {
 
-// The reader of the `database` file: dictionaries kept from the start, characters and elements
-// cached by Preload, categories always read from the file. Preload reads the file in one block and decodes
-// every record from memory; any other load is one seek and one read. One thread only: reads share the file
-// position.
+// The reader of the `database` file: dictionaries kept from the start, characters and elements cached by
+// Preload, categories always read from the file. Preload reads the file in one block, keeps the characters
+// decoded and the elements as the bytes they decode from, each checked once; every load is then a decoding
+// from memory, and any load before is one seek and one read. One thread only: reads share the file position.
 class Database final : public IDatabase
 {
 public:
@@ -52,32 +52,37 @@ private:
     };
 
     std::vector<DictionaryEntry> ReadDictionary(std::uint32_t offset);
-    // The bytes of a whole record: from the file image while Preload holds one, else one seek and one
-    // read into buffer. None when the record is not there whole or its size is 0.
+    // One seek and one read of the whole record into buffer; none when either fails or the size is 0.
     std::optional<std::span<const std::uint8_t>> ReadRecord(const DictionaryEntry& entry,
                                                             std::vector<std::uint8_t>& buffer);
-    // Whether the whole record can be read, without reading it from the file image.
-    bool RecordReadable(const DictionaryEntry& entry);
+    // A character or element record: from the image while one is held, else from the file.
+    std::optional<std::span<const std::uint8_t>> ReadCachedRecord(const DictionaryEntry& entry,
+                                                                  std::vector<std::uint8_t>& buffer);
+    bool CachedRecordReadable(const DictionaryEntry& entry);
+
     // The file's bytes from its start, as far as the file and the furthest character or element record go.
     struct FileImage
     {
         std::unique_ptr<std::uint8_t[]> bytes;
         std::size_t size = 0;
     };
-    // The file image in one read; none when the file's size cannot be learned.
-    std::optional<FileImage> ReadImage();
+    // The file image in one read.
+    FileImage ReadImage();
     // LoadElement for an element placed by another one, within that one's decoding budget.
     std::unique_ptr<Element> LoadElementAt(std::uint16_t id, ElementDecodeBudget& budget);
+    // What LoadElementAt does before the preload, without building the element: its shape, or its failure.
+    std::optional<ElementShape> CheckElementAt(std::uint16_t id, ElementDecodeBudget& budget);
     void ClearCaches();
 
     std::vector<std::unique_ptr<Character>> m_characterCache;
-    std::vector<std::unique_ptr<Element>> m_elementCache;
+    // Whether each element decoded at the preload; its bytes stay in the image.
+    std::vector<bool> m_elementCached;
     bool m_cached = false;
     std::vector<DictionaryEntry> m_elementDictionary;
     std::vector<DictionaryEntry> m_characterDictionary;
     std::vector<DictionaryEntry> m_categoryDictionary;
     std::unique_ptr<std::FILE, FileCloser> m_file;
-    // The file's bytes while Preload runs.
+    // The file's bytes, from the start of a preload for as long as what it cached lasts.
     std::optional<FileImage> m_image;
 };
 
