@@ -79,8 +79,14 @@ soak: test-asan
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 HARUNAMI_KILL_LOOP_KILLS=$(SOAK_KILLS) \
 	$(ASAN_BUILD)/tests/reliability/harunami_tests_save_kill_loop
 
+# Every benchmark program runs; the command fails, naming them, when any of them failed or crashed.
 bench: build
-	@for b in $(BUILD)/bench/harunami_bench_*; do echo "== $$b"; $$b; done
+	@failed=""; \
+	for b in $(BUILD)/bench/harunami_bench_*; do \
+	    echo "== $$b"; \
+	    $$b || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "bench: failed:$$failed" >&2; exit 1; fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
