@@ -18,16 +18,16 @@ int main(int argc, char** argv)
     Harunami::CrashDumpHandler crashHandler;
     Harunami::StartupOptions options;
     options.crashHandler = &crashHandler;
-    options.createMainWindow = [](const QRect& firstRect) -> std::unique_ptr<QWidget> {
+    options.createMainWindow = [](const QRect& firstRect) -> Harunami::MainWindowStart {
         // Only the copy that runs prepares the data folder, so two starts never copy at once.
         const auto failure =
             Harunami::EnterLearnerDataFolder(QCoreApplication::applicationDirPath().toStdString());
         if (failure) {
             Harunami::ShowMessageBox(nullptr, QString::fromStdString(*failure), QStringLiteral("Harunami"),
                                      Harunami::MessageIcon::Error, Harunami::MessageButtons::Ok);
-            return nullptr;
+            return {};
         }
-        return Harunami::MainFrame::Create(firstRect);
+        return Harunami::MainFrame::Start(firstRect);
     };
     return Harunami::RunApplication(argc, argv, options);
 }

@@ -25,8 +25,9 @@ int RunApplication(int& argc, char** argv, const StartupOptions& options)
 int StartApplication(const StartupOptions& options)
 {
     SingleInstanceGuard guard(options.instanceDirectory);
+    // The running copy takes over: this start did what was asked of it.
     if (guard.Acquire() == SingleInstanceGuard::Result::AnotherRunning) {
-        return NoRunExitCode;
+        return NormalExitCode;
     }
     // The main window hides while no learner is open and modal dialogs come and go meanwhile: only the
     // main window's own end stops the loop.
@@ -45,11 +46,12 @@ int StartApplication(const StartupOptions& options)
 int Run(const MainWindowFactory& createMainWindow, const std::function<void(QWidget&)>& mainWindowCreated)
 {
     if (!createMainWindow) {
-        return NoRunExitCode;
+        return FailureExitCode;
     }
-    std::unique_ptr<QWidget> window = createMainWindow(FirstMainWindowRect(DialogFontBaseUnits()));
+    MainWindowStart start = createMainWindow(FirstMainWindowRect(DialogFontBaseUnits()));
+    std::unique_ptr<QWidget> window = std::move(start.window);
     if (!window) {
-        return NoRunExitCode;
+        return start.exitCode;
     }
     if (mainWindowCreated) {
         mainWindowCreated(*window);

@@ -52,14 +52,19 @@ MainFrame::~MainFrame() = default;
 
 std::unique_ptr<MainFrame> MainFrame::Create(const QRect& firstRect, const Options& options)
 {
+    return std::unique_ptr<MainFrame>(static_cast<MainFrame*>(Start(firstRect, options).window.release()));
+}
+
+MainWindowStart MainFrame::Start(const QRect& firstRect, const Options& options)
+{
     std::unique_ptr<MainFrame> frame(new MainFrame());
-    if (!frame->Initialise(firstRect, options)) {
-        return nullptr;
+    if (const std::optional<int> exitCode = frame->Initialise(firstRect, options)) {
+        return MainWindowStart::Ended(*exitCode);
     }
     return frame;
 }
 
-bool MainFrame::Initialise(const QRect& firstRect, const Options& options)
+std::optional<int> MainFrame::Initialise(const QRect& firstRect, const Options& options)
 {
     setGeometry(firstRect);
     SplashWindow splash(options.splashPicture);
@@ -80,7 +85,7 @@ bool MainFrame::Initialise(const QRect& firstRect, const Options& options)
     if (!opened || !chosen) {
         // The window never showed: its placement is not saved over the stored one.
         ReleaseServices();
-        return false;
+        return opened ? NormalExitCode : FailureExitCode;
     }
 
     RestoreWindowPlacement(*this);
@@ -90,7 +95,7 @@ bool MainFrame::Initialise(const QRect& firstRect, const Options& options)
     m_contextHelp = std::make_unique<ContextHelpFilter>(ProcessHelp());
     qApp->installEventFilter(m_contextHelp.get());
     CatchDataErrors(*this, [&] { SetUserProgress(std::move(progress)); });
-    return true;
+    return std::nullopt;
 }
 
 std::unique_ptr<UserProgress> MainFrame::ChooseLearner(QWidget* owner)
@@ -388,7 +393,8 @@ void MainFrame::closeEvent(QCloseEvent* event)
         SaveWindowPlacement(*this);
         ReleaseServices();
     }
-    PostQuit(NormalExitCode);
+    // Progress that could not be saved is a failure, whatever else went well.
+    PostQuit(saved ? NormalExitCode : FailureExitCode);
 }
 
 void MainFrame::resizeEvent(QResizeEvent* event)

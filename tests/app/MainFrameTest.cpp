@@ -209,12 +209,13 @@ private slots:
             }
         });
         bool created = false;
-        const int exitCode = Run([&](const QRect& rect) -> std::unique_ptr<QWidget> {
-            std::unique_ptr<MainFrame> frame = MainFrame::Create(rect, NoSplash());
-            created = frame != nullptr;
-            return frame;
+        const int exitCode = Run([&](const QRect& rect) {
+            MainWindowStart start = MainFrame::Start(rect, NoSplash());
+            created = start.window != nullptr;
+            return start;
         });
-        QCOMPARE(exitCode, NoRunExitCode);
+        // Leaving without opening anyone is no failure.
+        QCOMPARE(exitCode, NormalExitCode);
         QVERIFY(!created);
         QVERIFY(!frameShown);
         Q_UNUSED(owner);
@@ -443,10 +444,8 @@ private slots:
         RecordingPresenter presenter;
         ScopedMessageBoxPresenter scoped(presenter);
         ModalScript script;
-        const int exitCode = Run([&](const QRect& rect) -> std::unique_ptr<QWidget> {
-            return MainFrame::Create(rect, NoSplash());
-        });
-        QCOMPARE(exitCode, NoRunExitCode);
+        const int exitCode = Run([&](const QRect& rect) { return MainFrame::Start(rect, NoSplash()); });
+        QCOMPARE(exitCode, FailureExitCode);
         QCOMPARE(presenter.requests.size(), 1u);
         QCOMPARE(presenter.requests[0].text, text);
         QCOMPARE(presenter.requests[0].title, title);
@@ -464,7 +463,8 @@ private slots:
         RecordingPresenter presenter;
         ScopedMessageBoxPresenter scoped(presenter);
         const int stores = world.Services().storesCreated;
-        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+        // The learner's progress is lost: the program says so in its exit code too.
+        QCOMPARE(CloseInLoop(*frame), FailureExitCode);
         QVERIFY(!frame->isVisible());
         QCOMPARE(presenter.requests.size(), 1u);
         QCOMPARE(presenter.requests[0].text, QStringLiteral("Unable to save config"));
