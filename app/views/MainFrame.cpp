@@ -329,7 +329,7 @@ void MainFrame::RunCommand(int id)
         PostCloseRequest(*this);
         break;
     case ContentsCommand:
-        ProcessHelp().ShowContents();
+        ProcessHelp().ShowContents(this);
         break;
     case WebSiteCommand:
         OpenWebSite();
