@@ -193,7 +193,9 @@ bool ContextHelpFilter::HandleKey(QWidget& focus, const QKeyEvent& key)
 
 void OpenWebSite()
 {
-    QDesktopServices::openUrl(QUrl(WebSiteAddress()));
+    if (HasWebSite()) {
+        QDesktopServices::openUrl(QUrl(WebSiteAddress()));
+    }
 }
 
 } // namespace Harunami

@@ -100,7 +100,7 @@ private:
     HelpSystem& m_help;
 };
 
-// Opens the maker's web site in the browser; the outcome is not checked.
+// Opens the maker's web site in the browser, if the settings name one; the outcome is not checked.
 void OpenWebSite();
 
 } // namespace Harunami

@@ -6,6 +6,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpSystem.h"
+#include "app/shell/ProgramSettings.h"
 #include "app/shell/Services.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/views/CategoriesView.h"
@@ -135,6 +136,7 @@ void MainFrame::CreateMenuBar()
     add(*help, "Contents", ContentsCommand, ContentsMenuImage());
     QMenu* links = help->addMenu(QStringLiteral("Links"));
     add(*links, "Velmora Software site", WebSiteCommand);
+    links->menuAction()->setVisible(HasWebSite());
     help->addSeparator();
     add(*help, "About", AboutCommand);
     m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());

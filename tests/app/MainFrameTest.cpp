@@ -6,6 +6,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/DialogUnits.h"
 #include "app/shell/MessageBox.h"
+#include "app/shell/ProgramSettings.h"
 #include "app/shell/Services.h"
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
@@ -577,6 +578,29 @@ private slots:
         }
         QCOMPARE(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Help")}));
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
+    void LinksItemShowsOnlyWhenTheSettingsNameASite_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::newRow("no site named") << "";
+        QTest::newRow("a site named") << "https://kanji.example/";
+    }
+    void LinksItemShowsOnlyWhenTheSettingsNameASite()
+    {
+        QFETCH(QString, site);
+        TestWorld world({"Anna"}, "Anna");
+        if (!site.isEmpty()) {
+            OpenProgramSettings()->setValue(QLatin1String(SettingKeys::WebSite), site);
+        }
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        QAction* siteItem = MenuAction(*frame, MainFrame::WebSiteCommand);
+        QVERIFY(siteItem != nullptr);
+        QMenu* links = qobject_cast<QMenu*>(siteItem->parent());
+        QVERIFY(links != nullptr);
+        QCOMPARE(links->menuAction()->isVisible(), !site.isEmpty());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 };
