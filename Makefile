@@ -11,7 +11,7 @@ SOAK_KILLS ?= 5000
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz fuzz fuzz-build soak bench clean
+.PHONY: all deps configure build database run install package package-test test test-plain test-asan test-fuzz fuzz fuzz-build soak bench clean
 
 all: build
 
@@ -39,6 +39,18 @@ run: build
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A .deb of what make install installs, under /usr, in $(BUILD): harunami_<version>-1_<architecture>.deb.
+package: build
+	rm -f $(BUILD)/harunami_*.deb
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/harunami_*.deb
+
+# Installs the package with apt-get on a fresh Debian root, starts it under Xvfb to the user manager and
+# removes it again (needs root or sudo, debootstrap and the network; the root is kept in PACKAGE_ROOT).
+PACKAGE_ROOT ?= /var/tmp/harunami-package-root
+package-test: package
+	tests/package/check-package.sh $$(ls $(BUILD)/harunami_*.deb) $(PACKAGE_ROOT)
 
 test-plain: database
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

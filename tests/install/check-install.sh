@@ -27,6 +27,8 @@ expect test -s "$prefix/share/harunami/config.xml"
 expect test -s "$prefix/share/harunami/help/index.html"
 expect test -s "$prefix/share/harunami/help/popups.txt"
 expect test -s "$prefix/share/icons/hicolor/256x256/apps/$id.png"
+expect grep -q "KanjiVG" "$prefix/share/doc/harunami/copyright"
+expect grep -q "KANJIDIC2" "$prefix/share/doc/harunami/copyright"
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 expect test -s "$desktop"
