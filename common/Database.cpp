@@ -237,7 +237,7 @@ std::unique_ptr<Element> Database::LoadElement(std::uint16_t id)
     return LoadElementAt(id, budget);
 }
 
-std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, ElementDecodeBudget& budget)
+std::span<const std::uint8_t> Database::ElementRecord(std::uint16_t id, std::vector<std::uint8_t>& buffer)
 {
     if (id >= m_elementDictionary.size()) {
         throw DatabaseLoadException("Element id out of range");
@@ -245,34 +245,33 @@ std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, ElementDecode
     if (m_cached && !m_elementCached[id]) {
         throw DatabaseLoadException("Element does not exist");
     }
-    // Cached or not, the element is decoded anew: from the image once cached, which decoded at the
-    // preload and so decodes again to the same element.
-    std::vector<std::uint8_t> buffer;
+    // Cached or not, the element is decoded anew: from the image once cached, which decoded at the preload
+    // and so decodes again to the same element.
     const auto record = ReadCachedRecord(m_elementDictionary[id], buffer);
     if (!record) {
         throw DatabaseLoadException(kUnableToLoadElement);
     }
+    return *record;
+}
+
+std::unique_ptr<Element> Database::LoadElementAt(std::uint16_t id, ElementDecodeBudget& budget)
+{
+    std::vector<std::uint8_t> buffer;
+    const std::span<const std::uint8_t> record = ElementRecord(id, buffer);
     const ElementLoader loader = [this](std::uint16_t placedId, ElementDecodeBudget& placedBudget) {
         return LoadElementAt(placedId, placedBudget);
     };
-    return std::make_unique<Element>(DecodeElementPayload(*record, id, loader, budget));
+    return std::make_unique<Element>(DecodeElementPayload(record, id, loader, budget));
 }
 
 std::optional<ElementShape> Database::CheckElementAt(std::uint16_t id, ElementDecodeBudget& budget)
 {
-    // LoadElementAt before the caches are filled, building nothing.
-    if (id >= m_elementDictionary.size()) {
-        throw DatabaseLoadException("Element id out of range");
-    }
     std::vector<std::uint8_t> buffer;
-    const auto record = ReadCachedRecord(m_elementDictionary[id], buffer);
-    if (!record) {
-        throw DatabaseLoadException(kUnableToLoadElement);
-    }
+    const std::span<const std::uint8_t> record = ElementRecord(id, buffer);
     const ElementShapeLoader loader = [this](std::uint16_t placedId, ElementDecodeBudget& placedBudget) {
         return CheckElementAt(placedId, placedBudget);
     };
-    return CheckElementPayload(*record, loader, budget);
+    return CheckElementPayload(record, loader, budget);
 }
 
 void Database::ClearCaches()

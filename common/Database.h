@@ -70,7 +70,9 @@ private:
     FileImage ReadImage();
     // LoadElement for an element placed by another one, within that one's decoding budget.
     std::unique_ptr<Element> LoadElementAt(std::uint16_t id, ElementDecodeBudget& budget);
-    // What LoadElementAt does before the preload, without building the element: its shape, or its failure.
+    // The bytes of an element record, after the checks every load makes: the id, and the cache once filled.
+    std::span<const std::uint8_t> ElementRecord(std::uint16_t id, std::vector<std::uint8_t>& buffer);
+    // What LoadElementAt does, without building the element: its shape, or its failure.
     std::optional<ElementShape> CheckElementAt(std::uint16_t id, ElementDecodeBudget& budget);
     void ClearCaches();
 
