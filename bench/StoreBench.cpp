@@ -2,37 +2,23 @@
 // The progress store at a large size: 20 users, each with 20 categories of 500 learned and 10 untested
 // characters, so that saving rewrites a file of about 200 000 characters; opening reads one user. A smaller
 // file of 3 users with 100 learned characters per category shows the size a learner usually has.
+#include "bench/StoreBenchSupport.h"
 #include "common/ConfigStore.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 using namespace HarunamiCommon;
+using StoreBench::FakeDatabase;
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr int Categories = 20;
 constexpr int Untested = 10;
-
-class FakeDatabase final : public IDatabase
-{
-public:
-    bool ElementExists(std::uint16_t) override { return false; }
-    std::unique_ptr<Element> LoadElement(std::uint16_t) override { return nullptr; }
-    bool CharacterExists(std::uint16_t) override { return false; }
-    std::unique_ptr<Character> LoadCharacter(std::uint16_t) override { return nullptr; }
-    std::unique_ptr<Category> LoadCategory(std::uint16_t) override { return nullptr; }
-    std::uint16_t CharacterCount() const override { return 0; }
-    std::uint16_t ElementCount() const override { return 0; }
-    std::uint16_t CategoryCount() const override { return static_cast<std::uint16_t>(Categories); }
-    void Preload(IProgress*) override {}
-};
 
 std::string UserName(int user)
 {
@@ -45,11 +31,6 @@ class LargeConfig
 public:
     LargeConfig(int users, int learned)
     {
-        std::string pattern = (fs::temp_directory_path() / "harunami-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
         std::ofstream out(File(), std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Harunami><Users currentUser=\""
             << UserName(users / 2) << "\">";
@@ -70,25 +51,20 @@ public:
         }
         out << "</Users></Harunami>\n";
     }
-    ~LargeConfig()
-    {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
     LargeConfig(const LargeConfig&) = delete;
     LargeConfig& operator=(const LargeConfig&) = delete;
 
-    fs::path File() const { return m_folder / "config.xml"; }
+    fs::path File() const { return m_folder.File(); }
 
 private:
-    fs::path m_folder;
+    StoreBench::TempFolder m_folder;
 };
 
 void BM_SaveProgress(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
     const LargeConfig config(users, static_cast<int>(state.range(1)));
-    FakeDatabase database;
+    FakeDatabase database(Categories);
     ConfigStore store(config.File(), database);
     const std::unique_ptr<UserProgress> user = store.OpenUser(UserName(users / 2));
     for (auto _ : state) {
@@ -109,7 +85,7 @@ void BM_OpenUser(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
     const LargeConfig config(users, static_cast<int>(state.range(1)));
-    FakeDatabase database;
+    FakeDatabase database(Categories);
     ConfigStore store(config.File(), database);
     const std::string name = UserName(users / 2);
     for (auto _ : state) {

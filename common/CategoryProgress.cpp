@@ -76,12 +76,16 @@ void CategoryProgress::AddUntested(std::uint16_t id)
 
 void CategoryProgress::RemoveLearned(std::uint16_t id)
 {
-    EraseFirst(m_learned, id);
+    if (EraseFirst(m_learned, id)) {
+        DropReviewUnlessHeld(id);
+    }
 }
 
 void CategoryProgress::RemoveUntested(std::uint16_t id)
 {
-    EraseFirst(m_untested, id);
+    if (EraseFirst(m_untested, id)) {
+        DropReviewUnlessHeld(id);
+    }
 }
 
 void CategoryProgress::MarkLearned(std::uint16_t id)
@@ -95,6 +99,14 @@ void CategoryProgress::Retest(std::uint16_t id)
 {
     if (EraseFirst(m_learned, id)) {
         m_untested.insert(m_untested.begin(), id);
+    }
+}
+
+// A character to be learned again starts a new schedule when it is learned again.
+void CategoryProgress::DropReviewUnlessHeld(std::uint16_t id)
+{
+    if (m_reviews.Find(id) != nullptr && !IsLearned(id) && !IsUntested(id)) {
+        m_reviews.Remove(id);
     }
 }
 

@@ -4,9 +4,12 @@
 #include "common/AtomicFileWriter.h"
 #include "common/Exceptions.h"
 #include "common/Geometry.h"
+#include "common/ReviewScheduler.h"
+#include "common/ReviewXml.h"
+#include "common/TextEncoding.h"
+#include "common/XmlEncoding.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <fstream>
 #include <limits>
 #include <pugixml.hpp>
@@ -25,52 +28,6 @@ constexpr const char* SaveMessage = "Unable to save config";
 // them back; whitespace between elements means nothing and is dropped.
 constexpr unsigned int ParseOptions = pugi::parse_full;
 
-// Number of continuation bytes after a UTF-8 lead byte; 0 for a byte that starts no sequence.
-std::size_t ContinuationCount(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 1;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 2;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 3;
-    }
-    return 0;
-}
-
-// Beyond the Unicode range: a stray byte stands for itself there, so that it never equals a letter.
-constexpr char32_t StrayByte = 0x110000;
-
-// Decodes the code point at position and moves past it.
-char32_t NextCodePoint(std::string_view text, std::size_t& position)
-{
-    const auto lead = static_cast<unsigned char>(text[position++]);
-    if (lead < 0x80) {
-        return lead;
-    }
-    const std::size_t count = ContinuationCount(lead);
-    if (count == 0 || text.size() - position < count) {
-        return StrayByte + lead;
-    }
-    char32_t point = lead & (0x3Fu >> count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto next = static_cast<unsigned char>(text[position + i]);
-        if ((next & 0xC0u) != 0x80u) {
-            return StrayByte + lead;
-        }
-        point = (point << 6) | (next & 0x3Fu);
-    }
-    position += count;
-    return point;
-}
-
-char32_t FoldCase(char32_t point)
-{
-    return point < StrayByte ? static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(point))) : point;
-}
-
 // Skips leading white space, takes an optional sign and the decimal digits that follow, and keeps the low
 // 16 bits; unsigned arithmetic wraps, so any number of digits is safe and gives the same low bits.
 std::uint16_t ReadNumber(const char* text)
@@ -87,15 +44,6 @@ std::uint16_t ReadNumber(const char* text)
         value = value * 10u + static_cast<std::uint32_t>(*text - '0');
     }
     return static_cast<std::uint16_t>(negative ? 0u - value : value);
-}
-
-bool HasByteOrderMark(const std::string& bytes)
-{
-    const auto starts = [&bytes](std::string_view mark) { return bytes.compare(0, mark.size(), mark) == 0; };
-    using namespace std::string_view_literals;
-    // UTF-8, UTF-16 in either order (which covers little-endian UTF-32) and big-endian UTF-32.
-    return starts("\xEF\xBB\xBF"sv) || starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv) ||
-           starts("\0\0\xFE\xFF"sv);
 }
 
 // Only a regular file is read: a folder or a pipe by that name would give nonsense sizes or block.
@@ -149,105 +97,6 @@ void ReadCharacters(pugi::xml_node list, CategoryProgress& category,
     }
 }
 
-// Whether a text of the document, held as UTF-8, can be written in Latin-1 without loss: code points up to
-// U+00FF only, so lead bytes C2 and C3 with one continuation byte each.
-bool FitsLatin1(const char* text)
-{
-    for (const auto* byte = reinterpret_cast<const unsigned char*>(text); *byte != 0; ++byte) {
-        if (*byte < 0x80) {
-            continue;
-        }
-        if ((*byte != 0xC2 && *byte != 0xC3) || (byte[1] & 0xC0u) != 0x80u) {
-            return false;
-        }
-        ++byte;
-    }
-    return true;
-}
-
-// Whether every name and value in the document fits Latin-1. Walks without recursion: a file may nest
-// deeper than the stack would take.
-bool DocumentFitsLatin1(const pugi::xml_document& xml)
-{
-    pugi::xml_node node = xml.first_child();
-    while (node) {
-        if (!FitsLatin1(node.name()) || !FitsLatin1(node.value())) {
-            return false;
-        }
-        for (const pugi::xml_attribute attribute : node.attributes()) {
-            if (!FitsLatin1(attribute.name()) || !FitsLatin1(attribute.value())) {
-                return false;
-            }
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-        }
-        if (node) {
-            node = node.next_sibling();
-        }
-    }
-    return true;
-}
-
-const char* EncodingName(pugi::xml_encoding encoding)
-{
-    return encoding == pugi::encoding_latin1 ? "ISO-8859-1" : "UTF-8";
-}
-
-// Collects pugixml's output in memory.
-class TextSink final : public pugi::xml_writer
-{
-public:
-    void write(const void* data, std::size_t size) override
-    {
-        text.append(static_cast<const char*>(data), size);
-    }
-    std::string text;
-};
-
-// The encoding pugixml will read a file in that starts with this declaration written in this encoding. It
-// goes by an "encoding=" it finds in the declaration's bytes, whatever the attributes were parsed as.
-pugi::xml_encoding EncodingReadBack(pugi::xml_node declaration, pugi::xml_encoding written)
-{
-    TextSink sink;
-    declaration.print(sink, "", pugi::format_raw, written);
-    pugi::xml_document probe;
-    return probe.load_buffer(sink.text.data(), sink.text.size()).encoding;
-}
-
-// The file must read back as the store holds it, or users would lose their progress at the next start.
-// Latin-1 cannot hold a name in kana, which it would write as question marks: such a file is written in
-// UTF-8 from then on. An 8-bit file without a byte order mark is read in the encoding its leading
-// declaration names; one that would name another encoding than the one written (it may not have been
-// obeyed when the file was read, or not parsed as it reads) is replaced by a plain one.
-void ChooseEncoding(pugi::xml_document& xml, pugi::xml_encoding& encoding, bool byteOrderMark)
-{
-    if (encoding == pugi::encoding_latin1 && !DocumentFitsLatin1(xml)) {
-        encoding = pugi::encoding_utf8;
-    }
-    if (byteOrderMark || (encoding != pugi::encoding_utf8 && encoding != pugi::encoding_latin1)) {
-        return;
-    }
-    pugi::xml_node declaration = xml.first_child();
-    if (declaration.type() != pugi::node_declaration) {
-        // Without one the file is read as UTF-8.
-        encoding = pugi::encoding_utf8;
-        return;
-    }
-    if (EncodingReadBack(declaration, encoding) == encoding) {
-        return;
-    }
-    while (const pugi::xml_attribute attribute = declaration.first_attribute()) {
-        declaration.remove_attribute(attribute);
-    }
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value(EncodingName(encoding));
-}
-
 // Hands pugixml's output to the file writer.
 class FileSink final : public pugi::xml_writer
 {
@@ -262,14 +111,7 @@ private:
 
 bool UserNamesEqualIgnoringCase(std::string_view first, std::string_view second)
 {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < first.size() && j < second.size()) {
-        if (FoldCase(NextCodePoint(first, i)) != FoldCase(NextCodePoint(second, j))) {
-            return false;
-        }
-    }
-    return i == first.size() && j == second.size();
+    return Utf8EqualIgnoringCase(first, second);
 }
 
 // The parsed file with what a save needs to write it back the way it was read.
@@ -340,6 +182,11 @@ const std::filesystem::path& ConfigStore::GetLocation() const
     return m_document->location;
 }
 
+void ConfigStore::SetClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
 void ConfigStore::ReadUsers()
 {
     m_users.clear();
@@ -382,7 +229,7 @@ bool ConfigStore::Save()
     // the file had none.
     const unsigned int format = pugi::format_raw | pugi::format_no_declaration |
                                 (m_document->byteOrderMark ? pugi::format_write_bom : 0u);
-    ChooseEncoding(m_document->xml, m_document->encoding, m_document->byteOrderMark);
+    ChooseXmlEncoding(m_document->xml, m_document->encoding, m_document->byteOrderMark);
     m_document->xml.save(sink, "", format, m_document->encoding);
     if (!file.Commit()) {
         throw ConfigException(SaveMessage);
@@ -412,8 +259,10 @@ std::unique_ptr<UserProgress> ConfigStore::OpenUser(std::string_view name)
         category.SetCategoryId(ReadNumber(categoryId.value()));
         ReadCharacters(learned, category, &CategoryProgress::AddLearned);
         ReadCharacters(untested, category, &CategoryProgress::AddUntested);
+        ReviewXml::ReadReviews(node, category, m_clock());
         progress->AddCategory(category);
     }
+    ReviewXml::ReadLog(user, progress->GetReviewLog());
     if (!UserNamesEqualIgnoringCase(m_currentUser, name)) {
         SetCurrentUser(name);
     }
@@ -471,6 +320,7 @@ bool ConfigStore::SaveProgress(UserProgress& progress)
         }
     }
     const std::uint16_t categoryCount = m_database->CategoryCount();
+    ReviewScheduler(m_clock).ScheduleUnreviewed(progress, categoryCount);
     for (std::uint16_t id = 0; id < categoryCount; ++id) {
         const pugi::xml_node node = AppendElement(user, "Progress");
         AppendNumber(node, "categoryId", id);
@@ -479,6 +329,12 @@ bool ConfigStore::SaveProgress(UserProgress& progress)
                          [&category](std::uint16_t position) { return category.GetLearned(position); });
         AppendCharacters(AppendElement(node, "Untested"), category.GetUntestedCount(),
                          [&category](std::uint16_t position) { return category.GetUntested(position); });
+        if (!ReviewXml::WriteReviews(node, category)) {
+            throw ConfigException(SaveMessage);
+        }
+    }
+    if (!ReviewXml::WriteLog(user, progress.GetReviewLog())) {
+        throw ConfigException(SaveMessage);
     }
     return Save();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/Clock.h"
 #include "common/IConfigStore.h"
 #include "common/IDatabase.h"
 
@@ -49,6 +50,8 @@ public:
 
     // The absolute location every save goes to.
     const std::filesystem::path& GetLocation() const;
+    // The clock that reviews are read and scheduled by; the system's unless a test sets another.
+    void SetClock(Clock clock);
 
 private:
     struct Document;
@@ -62,6 +65,7 @@ private:
     std::vector<std::string> m_users;
     std::string m_currentUser;
     IDatabase* m_database = nullptr;
+    Clock m_clock = SystemClock();
 };
 
 } // namespace HarunamiCommon

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "support/StoreTestSupport.h"
 #include "common/ConfigStore.h"
 #include "common/Exceptions.h"
+#include "support/StoreTestSupport.h"
 
 #include <csignal>
 #include <functional>
@@ -65,7 +65,10 @@ std::vector<SavedCategory> SavedProgress(const fs::path& file, const std::string
         const pugi::xml_node untested = learned.next_sibling();
         EXPECT_STREQ(learned.name(), "Learned");
         EXPECT_STREQ(untested.name(), "Untested");
-        EXPECT_FALSE(untested.next_sibling());
+        // Only the reviews of the category's characters follow the two lists.
+        for (pugi::xml_node after = untested.next_sibling(); after; after = after.next_sibling()) {
+            EXPECT_STREQ(after.name(), "Review");
+        }
         for (const pugi::xml_node c : learned.children("Character")) {
             category.learned.push_back(static_cast<std::uint16_t>(c.attribute("id").as_uint()));
         }

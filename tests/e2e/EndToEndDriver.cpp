@@ -496,13 +496,19 @@ private:
             learned += QStringLiteral("<Character id=\"%1\"/>").arg(id);
         }
         const QString expected =
-            QStringLiteral("<Progress categoryId=\"%1\"><Learned>%2</Learned><Untested/></Progress>")
+            QStringLiteral("<Progress categoryId=\"%1\"><Learned>%2</Learned><Untested/>")
                 .arg(Grade1)
                 .arg(learned);
         if (!config.contains(QStringLiteral("currentUser=\"Learner\"")) || !config.contains(expected)) {
             Fail(QStringLiteral("config.xml does not hold the progress %1:\n%2").arg(expected, config));
         }
-        Say(QStringLiteral("config.xml holds the five characters as learned"));
+        // Each learned character is scheduled for review from the save on.
+        for (const std::uint16_t id : taught) {
+            if (!config.contains(QStringLiteral("<Review id=\"%1\" due=").arg(id))) {
+                Fail(QStringLiteral("config.xml has no review of character %1:\n%2").arg(id).arg(config));
+            }
+        }
+        Say(QStringLiteral("config.xml holds the five characters as learned and scheduled"));
     }
 
     void StartAgain()
