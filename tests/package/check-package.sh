@@ -85,7 +85,8 @@ if ! in_root sh -c "cd /root && apt-get install -y -q ./$name" >>"$roots/apt.log
     exit 1
 fi
 installed=$(in_root dpkg-query -L harunami)
-for file in /usr/bin/harunami /usr/share/harunami/database /usr/share/harunami/config.xml \
+for file in /usr/bin/harunami /usr/share/harunami/database /usr/share/harunami/details.sqlite \
+    /usr/share/harunami/config.xml \
     /usr/share/harunami/help/index.html /usr/share/harunami/help/popups.txt \
     /usr/share/applications/example.velmora.Harunami.desktop \
     /usr/share/icons/hicolor/256x256/apps/example.velmora.Harunami.png \
