@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string_view>
 
 namespace HarunamiCommon {
 
@@ -20,6 +22,26 @@ constexpr const char* kUnableToReadDictionary = "Unable to read dictionary";
 constexpr const char* kUnableToLoadCharacter = "Unable to load character";
 constexpr const char* kUnableToLoadElement = "Unable to load element";
 constexpr const char* kUnableToLoadCategory = "Unable to load category";
+
+// A character record's fields; the texts lie in the record.
+struct CharacterFields
+{
+    std::uint16_t elementId = 0;
+    std::string_view onReading;
+    std::string_view kunReading;
+    std::string_view meaning;
+};
+
+CharacterFields ReadCharacterFields(std::span<const std::uint8_t> record)
+{
+    Detail::ByteReader reader(record, kUnableToLoadCharacter);
+    CharacterFields fields;
+    fields.elementId = reader.U16();
+    fields.onReading = reader.PString();
+    fields.kunReading = reader.PString();
+    fields.meaning = reader.PString();
+    return fields;
+}
 
 } // namespace
 
@@ -159,8 +181,8 @@ bool Database::CharacterExists(std::uint16_t id)
     if (id >= m_characterDictionary.size()) {
         return false;
     }
-    if (m_cached && id < m_characterCache.size()) {
-        return m_characterCache[id] != nullptr;
+    if (m_cached) {
+        return m_characterCached[id];
     }
     const DictionaryEntry& entry = m_characterDictionary[id];
     if (entry.offset == kMissingCharacterOffset) {
@@ -180,33 +202,32 @@ bool Database::ElementExists(std::uint16_t id)
     return CachedRecordReadable(m_elementDictionary[id]);
 }
 
-std::unique_ptr<Character> Database::LoadCharacter(std::uint16_t id)
+std::span<const std::uint8_t> Database::CharacterRecord(std::uint16_t id, std::vector<std::uint8_t>& buffer)
 {
     if (id >= m_characterDictionary.size()) {
         throw DatabaseLoadException("Character id out of range");
     }
-    if (m_cached && id < m_characterCache.size()) {
-        if (!m_characterCache[id]) {
-            throw DatabaseLoadException("Character does not exist");
-        }
-        return std::make_unique<Character>(*m_characterCache[id]);
-    }
     const DictionaryEntry& entry = m_characterDictionary[id];
-    if (entry.offset == kMissingCharacterOffset) {
+    if ((m_cached && !m_characterCached[id]) || entry.offset == kMissingCharacterOffset) {
         throw DatabaseLoadException("Character does not exist");
     }
-    std::vector<std::uint8_t> buffer;
     const auto record = ReadCachedRecord(entry, buffer);
     if (!record) {
         throw DatabaseLoadException(kUnableToLoadCharacter);
     }
-    Detail::ByteReader reader(*record, kUnableToLoadCharacter);
+    return *record;
+}
+
+std::unique_ptr<Character> Database::LoadCharacter(std::uint16_t id)
+{
+    std::vector<std::uint8_t> buffer;
+    const CharacterFields fields = ReadCharacterFields(CharacterRecord(id, buffer));
     auto character = std::make_unique<Character>();
     character->SetId(id);
-    character->SetElementId(reader.U16());
-    character->SetOnReading(reader.PString());
-    character->SetKunReading(reader.PString());
-    character->SetMeaning(reader.PString());
+    character->SetElementId(fields.elementId);
+    character->SetOnReading(fields.onReading);
+    character->SetKunReading(fields.kunReading);
+    character->SetMeaning(fields.meaning);
     return character;
 }
 
@@ -276,7 +297,7 @@ std::optional<ElementShape> Database::CheckElementAt(std::uint16_t id, ElementDe
 
 void Database::ClearCaches()
 {
-    m_characterCache.clear();
+    m_characterCached.clear();
     m_elementCached.clear();
     m_image.reset();
     m_cached = false;
@@ -295,20 +316,26 @@ void Database::Preload(IProgress* progress)
     // Every record comes from one read of the file, and the elements stay there as bytes.
     m_image = ReadImage();
     try {
-        m_characterCache.reserve(characterCount);
+        m_characterCached.reserve(characterCount);
         for (std::uint32_t id = 0; id < characterCount; ++id) {
             if (progress) {
                 progress->SetPosition(id);
             }
+            // Read through once as a load reads it; each load reads it again from memory.
             const auto characterId = static_cast<std::uint16_t>(id);
-            m_characterCache.push_back(CharacterExists(characterId) ? LoadCharacter(characterId) : nullptr);
+            const bool exists = CharacterExists(characterId);
+            if (exists) {
+                std::vector<std::uint8_t> buffer;
+                ReadCharacterFields(CharacterRecord(characterId, buffer));
+            }
+            m_characterCached.push_back(exists);
         }
         m_elementCached.reserve(elementCount);
         for (std::uint32_t id = 0; id < elementCount; ++id) {
             if (progress) {
                 progress->SetPosition(characterCount + id);
             }
-            // Read through once to learn that it decodes; each load decodes it again from memory.
+            // Read through once to learn that it decodes, building nothing; each load decodes it again.
             const auto elementId = static_cast<std::uint16_t>(id);
             ElementDecodeBudget budget;
             m_elementCached.push_back(ElementExists(elementId) && CheckElementAt(elementId, budget));

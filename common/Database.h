@@ -15,9 +15,10 @@
 namespace HarunamiCommon {
 
 // The reader of the `database` file: dictionaries kept from the start, characters and elements cached by
-// Preload, categories always read from the file. Preload reads the file in one block, keeps the characters
-// decoded and the elements as the bytes they decode from, each checked once; every load is then a decoding
-// from memory, and any load before is one seek and one read. One thread only: reads share the file position.
+// Preload, categories always read from the file. Preload reads the file in one block and keeps it: each
+// character and element is read through there once, as a load reads it but building nothing, and every
+// later load decodes it from memory. Any load before is one seek and one read. One thread only: reads share
+// the file position.
 class Database final : public IDatabase
 {
 public:
@@ -70,14 +71,17 @@ private:
     FileImage ReadImage();
     // LoadElement for an element placed by another one, within that one's decoding budget.
     std::unique_ptr<Element> LoadElementAt(std::uint16_t id, ElementDecodeBudget& budget);
+    // The bytes of a character record, after the checks every load makes: the id, the cache once filled and
+    // the marker of a missing character.
+    std::span<const std::uint8_t> CharacterRecord(std::uint16_t id, std::vector<std::uint8_t>& buffer);
     // The bytes of an element record, after the checks every load makes: the id, and the cache once filled.
     std::span<const std::uint8_t> ElementRecord(std::uint16_t id, std::vector<std::uint8_t>& buffer);
     // What LoadElementAt does, without building the element: its shape, or its failure.
     std::optional<ElementShape> CheckElementAt(std::uint16_t id, ElementDecodeBudget& budget);
     void ClearCaches();
 
-    std::vector<std::unique_ptr<Character>> m_characterCache;
-    // Whether each element decoded at the preload; its bytes stay in the image.
+    // Whether each character and element read whole at the preload; their bytes stay in the image.
+    std::vector<bool> m_characterCached;
     std::vector<bool> m_elementCached;
     bool m_cached = false;
     std::vector<DictionaryEntry> m_elementDictionary;
