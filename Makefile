@@ -14,8 +14,8 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build database run install test test-plain test-fast test-asan test-fuzz format-check fuzz \
-    fuzz-build soak bench clean
+.PHONY: all deps configure build database run install package package-test test test-plain test-fast test-asan \
+    test-fuzz format-check fuzz fuzz-build soak bench clean
 
 all: build
 
@@ -43,6 +43,18 @@ run: build
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A .deb of what make install installs, under /usr, in $(BUILD): harunami_<version>-1_<architecture>.deb.
+package: build
+	rm -f $(BUILD)/harunami_*.deb
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/harunami_*.deb
+
+# Installs the package with apt-get on a fresh Debian root, starts it under Xvfb to the user manager and
+# removes it again (needs root or sudo, debootstrap and the network; the root is kept in PACKAGE_ROOT).
+PACKAGE_ROOT ?= /var/tmp/harunami-package-root
+package-test: package
+	tests/package/check-package.sh $$(ls $(BUILD)/harunami_*.deb) $(PACKAGE_ROOT)
 
 test-plain: database
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -88,8 +100,14 @@ test: format-check test-plain test-asan test-fuzz
 soak: test-asan
 	scripts/soak.sh $(ASAN_BUILD) $(SOAK_EVENTS) $(SOAK_SECONDS) $(SOAK_KILLS) $(SOAK_SEEDS)
 
+# Every benchmark program runs; the command fails, naming them, when any of them failed or crashed.
 bench: build
-	@for b in $(BUILD)/bench/harunami_bench_*; do echo "== $$b"; $$b; done
+	@failed=""; \
+	for b in $(BUILD)/bench/harunami_bench_*; do \
+	    echo "== $$b"; \
+	    $$b || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "bench: failed:$$failed" >&2; exit 1; fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -21,8 +21,8 @@ int main(int argc, char** argv)
     options.enterDataFolder = [] {
         return Harunami::EnterLearnerDataFolder(QCoreApplication::applicationDirPath().toStdString());
     };
-    options.createMainWindow = [](const QRect& firstRect) -> std::unique_ptr<QWidget> {
-        return Harunami::MainFrame::Create(firstRect);
+    options.createMainWindow = [](const QRect& firstRect) -> Harunami::MainWindowStart {
+        return Harunami::MainFrame::Start(firstRect);
     };
     return Harunami::RunApplication(argc, argv, options);
 }

@@ -123,17 +123,3 @@ static void BM_InputCanvasSynchroniseTwentyStrokes(benchmark::State& state)
     state.counters["strokes"] = static_cast<double>(canvas.StrokeCount() - 1);
 }
 BENCHMARK(BM_InputCanvasSynchroniseTwentyStrokes);
-
-int main(int argc, char** argv)
-{
-    // The canvases need a running application; no display is needed to measure them.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The reader on a synthetic database the size of the real one: about 6,700 characters and as many
-// elements of 11 strokes with 4 segments each, in 15 categories.
+// elements of 11 strokes with 4 segments each, in 15 categories; the preload also on the real database.
 #include "common/Database.h"
 #include "common/DatabaseWriter.h"
+#include "common/Exceptions.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace HarunamiCommon;
 
@@ -100,15 +105,81 @@ const SyntheticDatabase& TheDatabase()
     return database;
 }
 
+// The real database at $HARUNAMI_DATABASE, or where the build writes it.
+std::string RealDatabaseFile()
+{
+    const char* file = std::getenv("HARUNAMI_DATABASE");
+    return file != nullptr && *file != '\0' ? std::string(file) : std::string(HARUNAMI_DATABASE_FILE);
+}
+
+// The file a benchmark's first argument names: 0 the synthetic database, 1 the real one.
+std::string FileOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? TheDatabase().Path() : RealDatabaseFile();
+}
+
+void NameFile(benchmark::State& state, const std::string& file)
+{
+    state.SetLabel(state.range(0) == 0 ? "synthetic" : "real");
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+
+// Hands the memory of what a benchmark just destroyed back to the system, so that the next iteration starts
+// on memory as fresh as the program's first start. Not timed.
+void ReleaseMemory(benchmark::State& state)
+{
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
+// What the preload cannot beat: the whole file read into memory, nothing decoded.
+void BM_ReadWholeFile(benchmark::State& state)
+{
+    const std::string file = FileOf(state);
+    if (!std::filesystem::exists(file)) {
+        state.SkipWithError("the real database is missing; build it with `make database`");
+        return;
+    }
+    for (auto _ : state) {
+        {
+            const std::unique_ptr<std::FILE, decltype(&std::fclose)> stream(std::fopen(file.c_str(), "rb"),
+                                                                            &std::fclose);
+            const auto size = static_cast<std::size_t>(std::filesystem::file_size(file));
+            const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+            benchmark::DoNotOptimize(std::fread(bytes.get(), 1, size, stream.get()));
+            benchmark::DoNotOptimize(bytes.get());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+        ReleaseMemory(state);
+    }
+    NameFile(state, file);
+}
+BENCHMARK(BM_ReadWholeFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Preload into a reader just opened, as the main frame does at start-up under the splash window; opening it
+// and destroying it afterwards are not timed.
 void BM_Preload(benchmark::State& state)
 {
-    Database database(TheDatabase().Path());
-    for (auto _ : state) {
-        database.Preload(nullptr);
+    const std::string file = FileOf(state);
+    if (!std::filesystem::exists(file)) {
+        state.SkipWithError("the real database is missing; build it with `make database`");
+        return;
     }
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(TheDatabase().Path()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto database = std::make_unique<Database>(file);
+        state.ResumeTiming();
+        database->Preload(nullptr);
+        state.PauseTiming();
+        database.reset();
+        state.ResumeTiming();
+        ReleaseMemory(state);
+    }
+    NameFile(state, file);
 }
-BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAndPreload(benchmark::State& state)
 {

@@ -95,17 +95,3 @@ void BM_LessonNextTwentyStrokesWithoutPainting(benchmark::State& state)
 }
 BENCHMARK(BM_LessonNextTwentyStrokesWithoutPainting)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The view needs a running application; no display is needed to measure it.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

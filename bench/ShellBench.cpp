@@ -9,21 +9,6 @@
 using namespace Harunami;
 
 namespace {
-// Widgets need an application; the benchmarks draw nothing on screen.
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "harunami_bench_shell";
-    static char* argv[] = {name, nullptr};
-    static const std::unique_ptr<QApplication> application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *application;
-}
-
 // The lesson view's table: the largest view of the program.
 const ControlEntry LessonTable[] = {
     {1014, ControlKind::Placeholder, "Display Canvas", {7, 7, 47, 47}, NoStyle, 1000},
@@ -40,7 +25,6 @@ const ControlEntry LessonTable[] = {
 
 void LayOutViewFromControlTable(benchmark::State& state)
 {
-    Application();
     for (auto _ : state) {
         DialogPanel panel(nullptr, 197, 264, LessonTable);
         benchmark::DoNotOptimize(panel.Controls().Control(1075));
@@ -61,7 +45,6 @@ public:
 
 void ViewNotifyFromNestedView(benchmark::State& state)
 {
-    Application();
     CountingReceiver frame;
     QWidget container(&frame);
     QWidget views[4] = {QWidget(&container), QWidget(&container), QWidget(&container), QWidget(&container)};
@@ -87,7 +70,6 @@ public:
 
 void CommandThenIdleUpdate(benchmark::State& state)
 {
-    Application();
     UpdatingPanel panel;
     for (auto _ : state) {
         panel.Controls().SendCommand(1044);

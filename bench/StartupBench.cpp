@@ -17,18 +17,6 @@
 
 namespace {
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "harunami_bench_startup";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // The resident memory of this process in megabytes, from /proc.
 double ResidentMegabytes()
 {
@@ -79,7 +67,6 @@ private:
 // From the creation of the main window (the database not yet open) to the categories view painted.
 void StartToCategoriesView(benchmark::State& state)
 {
-    Application();
     BenchFolder folder;
     const QRect firstRect = Harunami::FirstMainWindowRect(Harunami::DialogFontBaseUnits());
     double resident = 0;

@@ -50,6 +50,9 @@ public:
 
     void Skip(std::size_t count) { Take(count); }
 
+    // The next count bytes, all there, for fields read from them at once.
+    std::span<const std::uint8_t> Block(std::size_t count) { return Take(count); }
+
     std::size_t Remaining() const { return m_bytes.size() - m_position; }
 
     [[noreturn]] void Fail() const { throw DatabaseLoadException(m_failureMessage); }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace HarunamiCommon {
 
@@ -41,5 +43,22 @@ Element DecodeElementPayload(std::span<const std::uint8_t> payload, std::uint16_
 // The same for an element placed by another one, within that one's budget.
 Element DecodeElementPayload(std::span<const std::uint8_t> payload, std::uint16_t id,
                              const ElementLoader& loader, ElementDecodeBudget& budget);
+
+// What an element holds without its geometry: the work of each variant, its strokes and segments, which is
+// what a composition placing that variant spends.
+struct ElementShape
+{
+    std::vector<std::size_t> variantWork;
+};
+
+// Checks the element a composed variant places and gives its shape, or none when there is no element, as
+// ElementLoader gives null; it throws what ElementLoader would.
+using ElementShapeLoader =
+    std::function<std::optional<ElementShape>(std::uint16_t id, ElementDecodeBudget& budget)>;
+
+// Reads an element record as DecodeElementPayload does, failing exactly where it fails and with the same
+// exceptions, but builds nothing: it only learns the element's shape.
+ElementShape CheckElementPayload(std::span<const std::uint8_t> payload, const ElementShapeLoader& loader,
+                                 ElementDecodeBudget& budget);
 
 } // namespace HarunamiCommon

@@ -99,6 +99,7 @@ public:
     std::uint8_t GetSegmentCount() const { return static_cast<std::uint8_t>(m_segments.size()); }
     const StrokeSegment& GetSegment(std::uint8_t index) const { return Detail::CheckedAt(m_segments, index); }
     void AddSegment(const StrokeSegment& segment) { m_segments.push_back(segment); }
+    void ReserveSegments(std::size_t count) { m_segments.reserve(count); }
     const std::vector<StrokeSegment>& Segments() const { return m_segments; }
 
     friend bool operator==(const Stroke&, const Stroke&) = default;
@@ -122,6 +123,7 @@ public:
     std::uint16_t GetStrokeCount() const { return static_cast<std::uint16_t>(m_strokes.size()); }
     const Stroke& GetStroke(std::uint16_t index) const { return Detail::CheckedAt(m_strokes, index); }
     void AddStroke(Stroke stroke) { m_strokes.push_back(std::move(stroke)); }
+    void ReserveStrokes(std::size_t count) { m_strokes.reserve(count); }
     const std::vector<Stroke>& Strokes() const { return m_strokes; }
 
     friend bool operator==(const ElementVariant&, const ElementVariant&) = default;
@@ -141,6 +143,7 @@ public:
     std::size_t GetVariantCount() const { return m_variants.size(); }
     const ElementVariant& GetVariant(std::size_t index) const { return Detail::CheckedAt(m_variants, index); }
     void AddVariant(ElementVariant variant) { m_variants.push_back(std::move(variant)); }
+    void ReserveVariants(std::size_t count) { m_variants.reserve(count); }
     const std::vector<ElementVariant>& Variants() const { return m_variants; }
 
     friend bool operator==(const Element&, const Element&) = default;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace HarunamiFuzz {
 
@@ -84,14 +86,48 @@ void RunElementPayloads(std::span<const std::uint8_t> input)
         }
         return std::make_unique<Element>(DecodeElementPayload(payloads[id], id, loader, budget));
     };
+    // The same without building anything, as the preload checks each element.
+    ElementShapeLoader check = [&](std::uint16_t id,
+                                   ElementDecodeBudget& budget) -> std::optional<ElementShape> {
+        if (id >= payloads.size()) {
+            throw DatabaseLoadException("Element id out of range");
+        }
+        if (payloads[id].empty()) {
+            throw DatabaseLoadException("Unable to load element");
+        }
+        return CheckElementPayload(payloads[id], check, budget);
+    };
     for (std::size_t id = 0; id < payloads.size(); ++id) {
+        std::string decodeError;
+        std::string checkError;
+        std::unique_ptr<Element> element;
+        std::optional<ElementShape> shape;
         try {
             ElementDecodeBudget budget;
-            const std::unique_ptr<Element> element = loader(static_cast<std::uint16_t>(id), budget);
-            for (const ElementVariant& variant : element->Variants()) {
-                ShowVariant(variant);
+            element = loader(static_cast<std::uint16_t>(id), budget);
+        } catch (const DatabaseLoadException& e) {
+            decodeError = e.what();
+        }
+        try {
+            ElementDecodeBudget budget;
+            shape = check(static_cast<std::uint16_t>(id), budget);
+        } catch (const DatabaseLoadException& e) {
+            checkError = e.what();
+        }
+        Expect(checkError == decodeError, "checking and decoding an element fail differently");
+        if (!element) {
+            continue;
+        }
+        Expect(shape && shape->variantWork.size() == element->GetVariantCount(),
+               "checking an element found other variants than decoding it");
+        for (std::size_t v = 0; v < element->GetVariantCount(); ++v) {
+            const ElementVariant& variant = element->GetVariant(v);
+            std::size_t work = variant.Strokes().size();
+            for (const Stroke& stroke : variant.Strokes()) {
+                work += stroke.Segments().size();
             }
-        } catch (const DatabaseLoadException&) {
+            Expect(shape->variantWork[v] == work, "checking an element found another shape than decoding it");
+            ShowVariant(variant);
         }
     }
 }

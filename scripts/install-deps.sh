@@ -19,6 +19,8 @@ packages=(
     xvfb xdotool
     # checks of the installed desktop entry and AppStream metadata
     desktop-file-utils appstream
+    # the .deb of make package (dpkg-shlibdeps, file) and its test on a fresh Debian root
+    dpkg-dev file debootstrap
 )
 
 installed() {

@@ -82,6 +82,9 @@ void AboutDialog::showEvent(QShowEvent* event)
         MakeLinkLabel(*Controls().ControlAs<QLabel>(WebSiteId), Link(m_webSite, m_webSite));
         MakeLinkLabel(*Controls().ControlAs<QLabel>(SupportId),
                       Link(QStringLiteral("mailto:") + m_supportAddress, m_supportAddress));
+        // A link the settings do not name is not shown at all.
+        Controls().Control(WebSiteId)->setVisible(!m_webSite.isEmpty());
+        Controls().Control(SupportId)->setVisible(!m_supportAddress.isEmpty());
     }
     ModalDialog::showEvent(event);
 }

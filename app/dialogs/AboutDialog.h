@@ -25,7 +25,7 @@ public:
         OkId = CommandOk,
     };
 
-    // A dialog owned by owner showing version and the two links.
+    // A dialog owned by owner showing version and the two links; an empty one is left out.
     AboutDialog(QWidget* owner, QVersionNumber version, QString webSite, QString supportAddress);
 
     // OK ends the dialog with 1, the cancel command with 2.

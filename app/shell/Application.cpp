@@ -51,25 +51,28 @@ int RunApplication(int& argc, char** argv, const StartupOptions& options)
 int StartApplication(const StartupOptions& options)
 {
     SingleInstanceGuard guard(options.instanceDirectory);
+    // The running copy takes over: this start did what was asked of it.
     if (guard.Acquire() == SingleInstanceGuard::Result::AnotherRunning) {
-        return NoRunExitCode;
+        return NormalExitCode;
     }
     if (options.enterDataFolder) {
         if (const std::optional<std::string> failure = options.enterDataFolder()) {
             ShowMessageBox(nullptr, QString::fromStdString(*failure), QStringLiteral("Harunami"),
                            MessageIcon::Error, MessageButtons::Ok);
-            return NoRunExitCode;
+            return FailureExitCode;
         }
     }
     // A copy with another runtime folder (another login, another machine) may have the same data folder.
     const QString dataFolder = QDir::currentPath();
     DataFolderLock folderLock(dataFolder);
     if (folderLock.Acquire(guard.ListeningSocket()) == DataFolderLock::Result::HeldByAnother) {
-        if (!BringHolderToFront(folderLock.HolderInfo())) {
-            ShowMessageBox(nullptr, DataFolderInUseText(dataFolder, folderLock.HolderInfo()),
-                           QStringLiteral("Harunami"), MessageIcon::Error, MessageButtons::Ok);
+        // The copy that holds the folder takes over when it can be reached; else this start failed.
+        if (BringHolderToFront(folderLock.HolderInfo())) {
+            return NormalExitCode;
         }
-        return NoRunExitCode;
+        ShowMessageBox(nullptr, DataFolderInUseText(dataFolder, folderLock.HolderInfo()),
+                       QStringLiteral("Harunami"), MessageIcon::Error, MessageButtons::Ok);
+        return FailureExitCode;
     }
     // The main window hides while no learner is open and modal dialogs come and go meanwhile: only the
     // main window's own end stops the loop.
@@ -105,11 +108,12 @@ int StartApplication(const StartupOptions& options)
 int Run(const MainWindowFactory& createMainWindow, const std::function<void(QWidget&)>& mainWindowCreated)
 {
     if (!createMainWindow) {
-        return NoRunExitCode;
+        return FailureExitCode;
     }
-    std::unique_ptr<QWidget> window = createMainWindow(FirstMainWindowRect(DialogFontBaseUnits()));
+    MainWindowStart start = createMainWindow(FirstMainWindowRect(DialogFontBaseUnits()));
+    std::unique_ptr<QWidget> window = std::move(start.window);
     if (!window) {
-        return NoRunExitCode;
+        return start.exitCode;
     }
     if (mainWindowCreated) {
         mainWindowCreated(*window);

@@ -5,27 +5,51 @@
 
 #include <QRect>
 #include <QString>
+#include <QWidget>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-class QWidget;
+#include <utility>
 
 namespace Harunami {
 
 class ICrashHandler;
 
-// Exit code after the main window was destroyed, which ends the event loop.
-inline constexpr int NormalExitCode = 1;
+// Exit code of an end that went as it should: the main window closed, a running copy took over, or the
+// learner left the first user manager without opening anyone.
+inline constexpr int NormalExitCode = 0;
 
-// Exit code when another copy runs or the main window refused its creation.
-inline constexpr int NoRunExitCode = 0;
+// Exit code when the program could not do its work: start-up failed on the database or config.xml, the main
+// window could not be created, or the learner's progress could not be saved at the end.
+inline constexpr int FailureExitCode = 1;
 
-// Creates the main window at its first rectangle (outer frame, screen pixels). Returns null when the window
-// refused its creation; it has then reported why. The window ends the event loop with
-// PostQuit(NormalExitCode) once its close went through.
-using MainWindowFactory = std::function<std::unique_ptr<QWidget>(const QRect& firstRect)>;
+// What creating the main window gave: the window, or none and the code the program ends with.
+struct MainWindowStart
+{
+    MainWindowStart() = default;
+    // A created window, or none when the creation failed.
+    template <std::derived_from<QWidget> Window>
+    MainWindowStart(std::unique_ptr<Window> created) : window(std::move(created))
+    {}
+    // No window, and the program ends with exitCode.
+    static MainWindowStart Ended(int exitCode)
+    {
+        MainWindowStart start;
+        start.exitCode = exitCode;
+        return start;
+    }
+
+    std::unique_ptr<QWidget> window;
+    // The program's exit code when there is no window.
+    int exitCode = FailureExitCode;
+};
+
+// Creates the main window at its first rectangle (outer frame, screen pixels). Gives no window when the
+// window refused its creation; it has then reported why. The window ends the event loop with PostQuit once
+// its close went through.
+using MainWindowFactory = std::function<MainWindowStart(const QRect& firstRect)>;
 
 // How the program starts.
 struct StartupOptions
@@ -53,7 +77,7 @@ int RunApplication(int& argc, char** argv, const StartupOptions& options);
 int StartApplication(const StartupOptions& options);
 
 // Creates the main window, shows it and runs the event loop until the window ends it. Returns the loop's
-// exit code, or NoRunExitCode when the window refused its creation. The window is destroyed after the loop.
+// exit code, or the creation's when there is no window. The window is destroyed after the loop.
 // mainWindowCreated, if set, learns the window before the loop starts.
 int Run(const MainWindowFactory& createMainWindow,
         const std::function<void(QWidget&)>& mainWindowCreated = {});

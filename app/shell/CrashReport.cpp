@@ -16,8 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <pwd.h>
 #include <sstream>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Harunami {
@@ -182,27 +184,37 @@ int RunCrashReport(int argc, char** argv)
     if (answer != nullptr) {
         AnsweringPresenter presenter(std::strcmp(answer, "yes") == 0);
         const ScopedMessageBoxPresenter scoped(presenter);
-        CrashFilter(ProgramPath(), crash);
+        CrashFilter(ProgramPath(), CrashReportFolder(), crash);
         return 0;
     }
     QApplication application(argc, argv);
-    CrashFilter(ProgramPath(), crash);
+    CrashFilter(ProgramPath(), CrashReportFolder(), crash);
     return 0;
 }
 
-void CrashFilter(const std::string& programPath, const CrashDetails& crash)
+std::string CrashQuestion(const std::string& folder)
+{
+    return std::string(CrashTexts::Question) + "\nIt goes into the folder " + folder + ".";
+}
+
+std::string CrashWritten(const std::string& folder)
+{
+    return "Minidump successfuly created in " + folder + ".";
+}
+
+void CrashFilter(const std::string& programPath, const std::string& folder, const CrashDetails& crash)
 {
     const MessageResult answer =
-        ShowMessageBox(nullptr, Text(CrashTexts::Question), Text(CrashTexts::QuestionTitle),
-                       MessageIcon::Error, MessageButtons::YesNo);
+        ShowMessageBox(nullptr, QString::fromStdString(CrashQuestion(folder)),
+                       Text(CrashTexts::QuestionTitle), MessageIcon::Error, MessageButtons::YesNo);
     if (answer != MessageResult::Yes) {
         return;
     }
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};
     localtime_r(&now, &localTime);
-    if (WriteCrashDump(programPath, crash, localTime)) {
-        ShowMessageBox(nullptr, Text(CrashTexts::Written), Text(CrashTexts::WrittenTitle),
+    if (WriteCrashDump(folder, programPath, crash, localTime)) {
+        ShowMessageBox(nullptr, QString::fromStdString(CrashWritten(folder)), Text(CrashTexts::WrittenTitle),
                        MessageIcon::Information, MessageButtons::Ok);
     } else {
         ShowMessageBox(nullptr, Text(CrashTexts::Failed), Text(CrashTexts::FailedTitle), MessageIcon::Error,
@@ -210,22 +222,63 @@ void CrashFilter(const std::string& programPath, const CrashDetails& crash)
     }
 }
 
-std::optional<std::string> DumpFileName(const std::string& programPath, const std::tm& localTime)
+std::string CrashReportFolder(const char* stateHome, const char* home)
 {
-    std::string folder = "/";
-    if (!programPath.empty()) {
-        const std::size_t slash = programPath.rfind('/');
-        folder = slash == std::string::npos ? programPath : programPath.substr(0, slash + 1);
+    constexpr std::string_view Below = "/Harunami/crashes";
+    // Relative paths are not to be used, as the desktop's base folders say.
+    if (stateHome != nullptr && stateHome[0] == '/') {
+        return std::string(stateHome) + std::string(Below);
+    }
+    if (home != nullptr && home[0] == '/') {
+        return std::string(home) + "/.local/state" + std::string(Below);
+    }
+    return {};
+}
+
+std::string CrashReportFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* account = getpwuid(getuid());
+        home = account != nullptr ? account->pw_dir : nullptr;
+    }
+    return CrashReportFolder(std::getenv("XDG_STATE_HOME"), home);
+}
+
+std::optional<std::string> DumpFileName(const std::string& folder, const std::tm& localTime)
+{
+    if (folder.empty()) {
+        return std::nullopt;
     }
     std::array<char, 64> name{};
     std::snprintf(name.data(), name.size(), "Harunami-%04d%02d%02d-%02d%02d%02d.dmp",
                   localTime.tm_year + 1900, localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour,
                   localTime.tm_min, localTime.tm_sec);
-    std::string fileName = folder + name.data();
+    std::string fileName = folder + (folder.back() == '/' ? "" : "/") + name.data();
     if (fileName.size() + 1 > DumpNameCapacity) {
         return std::nullopt;
     }
     return fileName;
+}
+
+bool MakePrivateFolder(const std::string& folder)
+{
+    if (folder.empty() || folder[0] != '/') {
+        return false;
+    }
+    // Each folder from the root down, so that every one made on the way is private as well.
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (!part.empty() && part.back() != '/' && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    struct stat info
+    {};
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string DumpContent(const std::string& programPath, const CrashDetails& crash, const std::tm& localTime)
@@ -243,13 +296,14 @@ std::string DumpContent(const std::string& programPath, const CrashDetails& cras
     return text;
 }
 
-bool WriteCrashDump(const std::string& programPath, const CrashDetails& crash, const std::tm& localTime)
+bool WriteCrashDump(const std::string& folder, const std::string& programPath, const CrashDetails& crash,
+                    const std::tm& localTime)
 {
-    const auto fileName = DumpFileName(programPath, localTime);
-    if (!fileName) {
+    const auto fileName = DumpFileName(folder, localTime);
+    if (!fileName || !MakePrivateFolder(folder)) {
         return false;
     }
-    const int fd = open(fileName->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open(fileName->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
     }

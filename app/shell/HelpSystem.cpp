@@ -2,6 +2,7 @@
 #include "app/shell/HelpSystem.h"
 
 #include "app/shell/ControlHost.h"
+#include "app/shell/MessageBox.h"
 #include "app/shell/ProgramSettings.h"
 
 #include <QApplication>
@@ -58,15 +59,20 @@ void HelpSystem::ReadPopups()
     }
 }
 
-void HelpSystem::ShowContents()
+bool HelpSystem::ShowContents(QWidget* owner)
 {
     if (!Load()) {
-        return;
+        ShowMessageBox(owner, QString::fromLatin1(NoHelpText), QString::fromLatin1(FailureTitle),
+                       MessageIcon::Error, MessageButtons::Ok);
+        return false;
     }
-    // Without a browser there is no way to show help at all.
+    // A browser may turn up later, and the pop-ups never needed one: nothing is given up here.
     if (!m_backend.openUrl(QUrl::fromLocalFile(QDir(m_folder).filePath(QLatin1String(ContentsPage))))) {
-        m_unavailable = true;
+        ShowMessageBox(owner, QString::fromLatin1(NoBrowserText).arg(QDir::toNativeSeparators(m_folder)),
+                       QString::fromLatin1(FailureTitle), MessageIcon::Error, MessageButtons::Ok);
+        return false;
     }
+    return true;
 }
 
 void HelpSystem::ShowContextHelp(int helpContextId, const QPoint& globalPos, QWidget* control)
@@ -187,7 +193,9 @@ bool ContextHelpFilter::HandleKey(QWidget& focus, const QKeyEvent& key)
 
 void OpenWebSite()
 {
-    QDesktopServices::openUrl(QUrl(WebSiteAddress()));
+    if (HasWebSite()) {
+        QDesktopServices::openUrl(QUrl(WebSiteAddress()));
+    }
 }
 
 } // namespace Harunami

@@ -25,7 +25,8 @@ struct HelpBackend
 };
 
 // The help viewer: the HTML help opened at its contents page, and What's This texts by help context id. When
-// it finds no help, or no browser, it marks itself unavailable once and stays silent for the rest of the run.
+// it finds no help folder it marks itself unavailable once: the pop-ups stay silent for the rest of the run.
+// A browser is needed for the contents page only.
 class HelpSystem
 {
 public:
@@ -34,14 +35,24 @@ public:
     static constexpr auto PopupFile = "popups.txt";
     // Shown for a help context id that has no text, as a help viewer does.
     static constexpr auto NoTopicText = "No Help topic is associated with this item.";
+    // The message box of a contents page that cannot be opened: no browser (with the help folder for %1),
+    // or no help at all.
+    static constexpr auto NoBrowserText =
+        "The help could not be opened: no web browser opened its contents page.\n\nThe help pages are in "
+        "the folder %1 (start with index.html).";
+    static constexpr auto NoHelpText =
+        "The help could not be opened: its pages were not found.\n\nThe setting Help/Folder names the folder "
+        "that holds them (index.html and popups.txt).";
+    static constexpr auto FailureTitle = "Harunami Help";
 
     explicit HelpSystem(HelpBackend backend);
 
-    // Opens the help at its contents page (the Contents command).
-    void ShowContents();
+    // Opens the help at its contents page (the Contents command). When it cannot, a message box owned by
+    // owner says so and where the help is. Returns whether a browser took the page.
+    bool ShowContents(QWidget* owner);
     // Shows the text of a help context id next to the mouse position; id 0 shows nothing.
     void ShowContextHelp(int helpContextId, const QPoint& globalPos, QWidget* control);
-    // Whether help was found missing; nothing is tried again then.
+    // Whether the help folder was found missing; it is not looked for again then.
     bool IsUnavailable() const;
 
 private:
@@ -89,7 +100,7 @@ private:
     HelpSystem& m_help;
 };
 
-// Opens the maker's web site in the browser; the outcome is not checked.
+// Opens the maker's web site in the browser, if the settings name one; the outcome is not checked.
 void OpenWebSite();
 
 } // namespace Harunami

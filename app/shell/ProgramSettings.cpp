@@ -15,22 +15,26 @@ std::unique_ptr<QSettings> OpenProgramSettings()
 
 namespace {
 
-QString Setting(const char* key, const char* fallback)
+QString Setting(const char* key)
 {
-    const QString value = OpenProgramSettings()->value(QLatin1String(key)).toString().trimmed();
-    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+    return OpenProgramSettings()->value(QLatin1String(key)).toString().trimmed();
 }
 
 } // namespace
 
 QString WebSiteAddress()
 {
-    return Setting(SettingKeys::WebSite, DefaultWebSite);
+    return Setting(SettingKeys::WebSite);
 }
 
 QString SupportAddress()
 {
-    return Setting(SettingKeys::SupportAddress, DefaultSupportAddress);
+    return Setting(SettingKeys::SupportAddress);
+}
+
+bool HasWebSite()
+{
+    return !WebSiteAddress().isEmpty();
 }
 
 } // namespace Harunami

@@ -20,13 +20,11 @@ inline constexpr auto WebSite = "Links/WebSite";
 inline constexpr auto SupportAddress = "Links/SupportAddress";
 } // namespace SettingKeys
 
-// The maker's endpoints used until the settings name others.
-inline constexpr auto DefaultWebSite = "https://velmora.example/harunami/";
-inline constexpr auto DefaultSupportAddress = "support@velmora.example";
-
-// The maker's web site, from the settings or the default.
+// The maker's web site from the settings; empty when they name none, and the program then offers no link.
 QString WebSiteAddress();
-// The maker's support mail address, from the settings or the default.
+// The maker's support mail address from the settings; empty when they name none.
 QString SupportAddress();
+// Whether the settings name a web site, for the menu item that opens it.
+bool HasWebSite();
 
 } // namespace Harunami

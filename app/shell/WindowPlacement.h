@@ -2,11 +2,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMargins>
+#include <QObject>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QScreen;
 class QSettings;
 class QWidget;
 
@@ -45,19 +49,73 @@ QByteArray EncodePlacement(const PlacementRect& rect);
 // bytes; one longer than 16 bytes gives nothing.
 std::optional<PlacementRect> DecodePlacement(const QByteArray& value, const PlacementRect& current);
 
-// Leaves a rectangle that meets a screen alone and moves one that meets none into the work area of the
-// nearest screen (the first of equally near ones), keeping its size.
-QRect KeepOnScreens(const QRect& rect, const std::vector<ScreenArea>& screens);
+// The screen a window rectangle belongs to: the one holding the largest part of it, else the nearest (the
+// first of equally near ones); null when there is none.
+const ScreenArea* NearestScreen(const QRect& rect, const std::vector<ScreenArea>& screens);
+
+// Moves a window's rectangle, and shrinks it where it is larger, so that it and the frame around it (frame:
+// how far the frame reaches beyond the rectangle on each side) lie wholly inside the work area of the
+// nearest screen. A window that cannot be resized keeps its size and shows its top-left corner instead.
+QRect FitOnNearestScreen(const QRect& rect, const QMargins& frame, const std::vector<ScreenArea>& screens,
+                         bool resizable = true);
 
 // The screens of the running application, the primary one first.
 std::vector<ScreenArea> CurrentScreens();
 
-// Moves a top-level window to the rectangle saved in the settings, if there is a usable one.
+// The placement code's memory of one window: the rectangle it had when it was last shown normally, which a
+// minimised window gets back when it is restored, whatever its geometry says meanwhile.
+class PlacementMemory
+{
+public:
+    // Notes what the window reports now.
+    void Observe(Qt::WindowStates states, const QRect& geometry);
+    // The rectangle the window has when restored: its geometry when shown normally, the normal geometry its
+    // toolkit keeps when maximised or full screen, the last normal rectangle when minimised.
+    QRect RestoredRect(Qt::WindowStates states, const QRect& geometry, const QRect& normalGeometry) const;
+
+private:
+    std::optional<QRect> m_lastNormal;
+};
+
+// Keeps a top-level window on its screens: remembers its normal rectangle, and fits it onto the nearest
+// screen when it first shows and whenever screens come, go or change their size or scale. It belongs to the
+// window, as its child.
+class PlacementKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ScreenSource = std::function<std::vector<ScreenArea>()>;
+
+    explicit PlacementKeeper(QWidget& window, ScreenSource screens = CurrentScreens);
+
+    // The window's rectangle when restored.
+    QRect RestoredRect() const;
+    // Fits the window onto the nearest of the screens; a minimised, maximised or full-screen one is left to
+    // the window system.
+    void Refit();
+    // The keeper of a window, or null.
+    static PlacementKeeper* Of(const QWidget& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void WatchScreen(QScreen* screen);
+
+    QWidget& m_window;
+    ScreenSource m_screens;
+    PlacementMemory m_memory;
+    bool m_shown = false;
+};
+
+// Moves a top-level window to the rectangle saved in the settings, if there is a usable one, fitted onto the
+// nearest screen, and keeps it on its screens from then on.
 void RestoreWindowPlacement(QWidget& window, QSettings& settings);
 // The same with the program's own settings.
 void RestoreWindowPlacement(QWidget& window);
 
-// Saves the window's normal (not minimised or maximised) rectangle in the settings.
+// Saves the window's restored (not minimised or maximised) rectangle in the settings.
 void SaveWindowPlacement(const QWidget& window, QSettings& settings);
 // The same with the program's own settings.
 void SaveWindowPlacement(const QWidget& window);

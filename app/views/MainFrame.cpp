@@ -7,6 +7,7 @@
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpSystem.h"
 #include "app/shell/LastChanceSave.h"
+#include "app/shell/ProgramSettings.h"
 #include "app/shell/Services.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/views/CategoriesView.h"
@@ -53,14 +54,19 @@ MainFrame::~MainFrame() = default;
 
 std::unique_ptr<MainFrame> MainFrame::Create(const QRect& firstRect, const Options& options)
 {
+    return std::unique_ptr<MainFrame>(static_cast<MainFrame*>(Start(firstRect, options).window.release()));
+}
+
+MainWindowStart MainFrame::Start(const QRect& firstRect, const Options& options)
+{
     std::unique_ptr<MainFrame> frame(new MainFrame());
-    if (!frame->Initialise(firstRect, options)) {
-        return nullptr;
+    if (const std::optional<int> exitCode = frame->Initialise(firstRect, options)) {
+        return MainWindowStart::Ended(*exitCode);
     }
     return frame;
 }
 
-bool MainFrame::Initialise(const QRect& firstRect, const Options& options)
+std::optional<int> MainFrame::Initialise(const QRect& firstRect, const Options& options)
 {
     setGeometry(firstRect);
     SplashWindow splash(options.splashPicture);
@@ -81,7 +87,7 @@ bool MainFrame::Initialise(const QRect& firstRect, const Options& options)
     if (!opened || !chosen) {
         // The window never showed: its placement is not saved over the stored one.
         ReleaseServices();
-        return false;
+        return opened ? NormalExitCode : FailureExitCode;
     }
 
     RestoreWindowPlacement(*this);
@@ -100,7 +106,7 @@ bool MainFrame::Initialise(const QRect& firstRect, const Options& options)
         }
     });
     CatchDataErrors(*this, [&] { SetUserProgress(std::move(progress)); });
-    return true;
+    return std::nullopt;
 }
 
 std::unique_ptr<UserProgress> MainFrame::ChooseLearner(QWidget* owner)
@@ -140,6 +146,7 @@ void MainFrame::CreateMenuBar()
     add(*help, "Contents", ContentsCommand, ContentsMenuImage());
     QMenu* links = help->addMenu(QStringLiteral("Links"));
     add(*links, "Velmora Software site", WebSiteCommand);
+    links->menuAction()->setVisible(HasWebSite());
     help->addSeparator();
     add(*help, "About", AboutCommand);
     m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
@@ -344,7 +351,7 @@ void MainFrame::RunCommand(int id)
         PostCloseRequest(*this);
         break;
     case ContentsCommand:
-        ProcessHelp().ShowContents();
+        ProcessHelp().ShowContents(this);
         break;
     case WebSiteCommand:
         OpenWebSite();
@@ -408,7 +415,8 @@ void MainFrame::closeEvent(QCloseEvent* event)
         SaveWindowPlacement(*this);
         ReleaseServices();
     }
-    PostQuit(NormalExitCode);
+    // Progress that could not be saved is a failure, whatever else went well.
+    PostQuit(saved ? NormalExitCode : FailureExitCode);
 }
 
 void MainFrame::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/shell/Application.h"
 #include "app/shell/ViewNotify.h"
 #include "common/IConfigStore.h"
 #include "common/UserProgress.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenuBar;
@@ -60,6 +62,9 @@ public:
     // views. Returns null when the creation failed; the failure has been reported then.
     static std::unique_ptr<MainFrame> Create(const QRect& firstRect,
                                              const Options& options = DefaultOptions());
+    // The same for the program's start: no window when the learner left the user manager without opening
+    // anyone (a normal end) or the creation failed.
+    static MainWindowStart Start(const QRect& firstRect, const Options& options = DefaultOptions());
     ~MainFrame() override;
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
@@ -98,7 +103,8 @@ protected:
 
 private:
     MainFrame();
-    bool Initialise(const QRect& firstRect, const Options& options);
+    // None when the window is ready, else the exit code the program ends with.
+    std::optional<int> Initialise(const QRect& firstRect, const Options& options);
     // The learner to open at start-up: the current one, the only one, or the one chosen in the user manager.
     // Null when the learner closed the user manager without opening anyone.
     std::unique_ptr<HarunamiCommon::UserProgress> ChooseLearner(QWidget* owner);

@@ -6,6 +6,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/DialogUnits.h"
 #include "app/shell/MessageBox.h"
+#include "app/shell/ProgramSettings.h"
 #include "app/shell/Services.h"
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
@@ -209,12 +210,13 @@ private slots:
             }
         });
         bool created = false;
-        const int exitCode = Run([&](const QRect& rect) -> std::unique_ptr<QWidget> {
-            std::unique_ptr<MainFrame> frame = MainFrame::Create(rect, NoSplash());
-            created = frame != nullptr;
-            return frame;
+        const int exitCode = Run([&](const QRect& rect) {
+            MainWindowStart start = MainFrame::Start(rect, NoSplash());
+            created = start.window != nullptr;
+            return start;
         });
-        QCOMPARE(exitCode, NoRunExitCode);
+        // Leaving without opening anyone is no failure.
+        QCOMPARE(exitCode, NormalExitCode);
         QVERIFY(!created);
         QVERIFY(!frameShown);
         Q_UNUSED(owner);
@@ -461,10 +463,8 @@ private slots:
         RecordingPresenter presenter;
         ScopedMessageBoxPresenter scoped(presenter);
         ModalScript script;
-        const int exitCode = Run([&](const QRect& rect) -> std::unique_ptr<QWidget> {
-            return MainFrame::Create(rect, NoSplash());
-        });
-        QCOMPARE(exitCode, NoRunExitCode);
+        const int exitCode = Run([&](const QRect& rect) { return MainFrame::Start(rect, NoSplash()); });
+        QCOMPARE(exitCode, FailureExitCode);
         QCOMPARE(presenter.requests.size(), 1u);
         QCOMPARE(presenter.requests[0].text, text);
         QCOMPARE(presenter.requests[0].title, title);
@@ -482,7 +482,8 @@ private slots:
         RecordingPresenter presenter;
         ScopedMessageBoxPresenter scoped(presenter);
         const int stores = world.Services().storesCreated;
-        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+        // The learner's progress is lost: the program says so in its exit code too.
+        QCOMPARE(CloseInLoop(*frame), FailureExitCode);
         QVERIFY(!frame->isVisible());
         QCOMPARE(presenter.requests.size(), 1u);
         QCOMPARE(presenter.requests[0].text, QStringLiteral("Unable to save config"));
@@ -595,6 +596,29 @@ private slots:
         }
         QCOMPARE(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Help")}));
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
+    void LinksItemShowsOnlyWhenTheSettingsNameASite_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::newRow("no site named") << "";
+        QTest::newRow("a site named") << "https://kanji.example/";
+    }
+    void LinksItemShowsOnlyWhenTheSettingsNameASite()
+    {
+        QFETCH(QString, site);
+        TestWorld world({"Anna"}, "Anna");
+        if (!site.isEmpty()) {
+            OpenProgramSettings()->setValue(QLatin1String(SettingKeys::WebSite), site);
+        }
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        QAction* siteItem = MenuAction(*frame, MainFrame::WebSiteCommand);
+        QVERIFY(siteItem != nullptr);
+        QMenu* links = qobject_cast<QMenu*>(siteItem->parent());
+        QVERIFY(links != nullptr);
+        QCOMPARE(links->menuAction()->isVisible(), !site.isEmpty());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 };

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace HarunamiCommon;
@@ -74,7 +76,54 @@ struct PayloadStore
     }
 
     Element Decode(std::uint16_t id) { return DecodeElementPayload(payloads.at(id), id, Loader()); }
+
+    // The same loads, checking instead of decoding.
+    ElementShapeLoader ShapeLoader()
+    {
+        return [this](std::uint16_t id, ElementDecodeBudget& budget) -> std::optional<ElementShape> {
+            const auto found = payloads.find(id);
+            if (found == payloads.end()) {
+                throw DatabaseLoadException("Element does not exist");
+            }
+            return CheckElementPayload(found->second, ShapeLoader(), budget);
+        };
+    }
 };
+
+// Checking a payload fails exactly when decoding it does, with the same message, and otherwise learns the
+// work of each variant that decoding builds.
+void ExpectCheckingAgreesWithDecoding(PayloadStore& store, const Bytes& payload)
+{
+    std::string decodeError;
+    std::string checkError;
+    std::optional<Element> element;
+    std::optional<ElementShape> shape;
+    try {
+        element = DecodeElementPayload(payload, 1, store.Loader());
+    } catch (const DatabaseLoadException& e) {
+        decodeError = e.what();
+    }
+    try {
+        ElementDecodeBudget budget;
+        shape = CheckElementPayload(payload, store.ShapeLoader(), budget);
+    } catch (const DatabaseLoadException& e) {
+        checkError = e.what();
+    }
+    EXPECT_EQ(checkError, decodeError);
+    ASSERT_EQ(element.has_value(), shape.has_value());
+    if (!element) {
+        return;
+    }
+    std::vector<std::size_t> work;
+    for (const ElementVariant& variant : element->Variants()) {
+        std::size_t units = variant.GetStrokeCount();
+        for (const Stroke& stroke : variant.Strokes()) {
+            units += stroke.GetSegmentCount();
+        }
+        work.push_back(units);
+    }
+    EXPECT_EQ(shape->variantWork, work);
+}
 
 void ExpectUnableToLoadElement(const Bytes& payload, PayloadStore& store)
 {
@@ -330,4 +379,52 @@ TEST(ElementPayloadTest, UnknownKindsKeepTheirPlaceAndReadNoPointData)
     ASSERT_EQ(stroke.GetSegmentCount(), 2);
     EXPECT_EQ(stroke.GetSegment(0), (StrokeSegment{static_cast<SegmentKind>(9), {}, {}, {}}));
     EXPECT_EQ(stroke.GetSegment(1), Line(1.0f, 2.0f));
+}
+
+TEST(ElementPayloadTest, CheckingFailsWhereDecodingFailsAndLearnsWhatItBuilds)
+{
+    Element unit;
+    unit.AddVariant(MakeVariant(10, 10, {MakeStroke({1.0f, 2.0f}, {Line(3.0f, 4.0f)})}));
+    const ElementPlacement sampleSecond{5, 2, 0, 0, 8, 8};
+    const Bytes drawn = EncodeDrawnVariant(SampleElement().GetVariant(0));
+    const Bytes composed = EncodeComposedVariant(8, 8, {sampleSecond, kUnused, kUnused, kUnused});
+    const Bytes threeVariants = AssembleElementPayload({drawn, composed, drawn});
+
+    PayloadStore store;
+    store.payloads[5] = EncodeElementPayload(SampleElement());
+    store.payloads[6] = EncodeElementPayload(unit);
+    // 7 places itself; 8 to 20 multiply fourfold down to 21.
+    store.payloads[7] = Composed(8, 8, {ElementPlacement{7, 1, 0, 0, 8, 8}, kUnused, kUnused, kUnused});
+    for (std::uint16_t id = 8; id <= 20; ++id) {
+        const ElementPlacement next{static_cast<std::uint16_t>(id + 1), 1, 0, 0, 10, 10};
+        store.payloads[id] = Composed(10, 10, {next, next, next, next});
+    }
+    store.payloads[21] = EncodeElementPayload(unit);
+    // 22 nests the two-level composition 23 of the unit.
+    store.payloads[23] =
+        Composed(100, 100, {ElementPlacement{6, 1, 50, 0, 50, 50}, kUnused, kUnused, kUnused});
+    store.payloads[22] =
+        Composed(10, 10, {kUnused, ElementPlacement{23, 1, 1, 2, 10, 10}, sampleSecond, kUnused});
+
+    std::vector<Bytes> payloads = {
+        EncodeElementPayload(SampleElement()),
+        threeVariants,
+        store.payloads[22],
+        Composed(8, 8, {ElementPlacement{5, 0, 0, 0, 8, 8}, kUnused, kUnused, kUnused}),
+        Composed(8, 8, {ElementPlacement{5, 3, 0, 0, 8, 8}, kUnused, kUnused, kUnused}),
+        Composed(8, 8, {kUnused, ElementPlacement{42, 1, 0, 0, 8, 8}, kUnused, kUnused}),
+        store.payloads[7],
+        store.payloads[8],
+        Bytes{2, 3, 7, 20, 0, 30, 0, 1, 1, 10, 0,    10,   0, 2, 0, 0,
+              0, 0, 0, 0,  0, 0,  9, 0, 0, 0,  0x80, 0x3F, 0, 0, 0, 0x40},
+        Bytes{0},
+    };
+    for (std::size_t length = 0; length < threeVariants.size(); length += 7) {
+        payloads.emplace_back(threeVariants.begin(),
+                              threeVariants.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectCheckingAgreesWithDecoding(store, payloads[i]);
+    }
 }

@@ -13,6 +13,7 @@
 #include "app/canvas/InputCanvas.h"
 #include "app/dialogs/AddUserDialog.h"
 #include "app/dialogs/UserManagerDialog.h"
+#include "app/shell/Application.h"
 #include "app/shell/Services.h"
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
@@ -479,10 +480,10 @@ private:
         if (!m_process->waitForFinished(30000)) {
             Fail(QStringLiteral("the program did not end after Exit"));
         }
-        if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 1) {
+        if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != NormalExitCode) {
             Fail(QStringLiteral("the program ended with %1").arg(m_process->exitCode()));
         }
-        Say(QStringLiteral("closed with exit code 1"));
+        Say(QStringLiteral("closed with exit code 0"));
     }
 
     QString ConfigText() const

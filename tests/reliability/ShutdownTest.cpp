@@ -16,7 +16,8 @@
 
 namespace {
 constexpr int WaitMs = 30000;
-constexpr int NormalExitCode = 1;
+// The program's exit status after a close that went as it should.
+constexpr int NormalExitCode = 0;
 
 const QByteArray StartingConfig =
     R"(<?xml version="1.0" encoding="UTF-8"?><Harunami><Users currentUser="Anna"><User name="Anna"/></Users></Harunami>)";

@@ -53,6 +53,8 @@ private slots:
     void okAndCancelEndTheDialog_data();
     void okAndCancelEndTheDialog();
     void linksComeFromTheSettings();
+    void linksTheSettingsDoNotNameAreHidden_data();
+    void linksTheSettingsDoNotNameAreHidden();
     void openWebSiteUsesTheConfiguredSite();
 
 private:
@@ -159,8 +161,8 @@ void AboutDialogTest::okAndCancelEndTheDialog()
     QFETCH(bool, clickOk);
     QFETCH(int, result);
 
-    AboutDialog dialog(nullptr, BuildVersion(), QString::fromLatin1(DefaultWebSite),
-                       QString::fromLatin1(DefaultSupportAddress));
+    AboutDialog dialog(nullptr, BuildVersion(), QStringLiteral("https://site.example/"),
+                       QStringLiteral("a@site.example"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     if (clickOk) {
@@ -174,26 +176,73 @@ void AboutDialogTest::okAndCancelEndTheDialog()
 
 void AboutDialogTest::linksComeFromTheSettings()
 {
-    QCOMPARE(WebSiteAddress(), QLatin1String(DefaultWebSite));
-    QCOMPARE(SupportAddress(), QLatin1String(DefaultSupportAddress));
+    // Nothing is shipped: without settings there is no address at all.
+    QCOMPARE(WebSiteAddress(), QString());
+    QCOMPARE(SupportAddress(), QString());
+    QVERIFY(!HasWebSite());
     {
         auto settings = OpenProgramSettings();
-        settings->setValue(QLatin1String(SettingKeys::WebSite), QStringLiteral("https://kanji.example/"));
+        settings->setValue(QLatin1String(SettingKeys::WebSite), QStringLiteral(" https://kanji.example/ "));
         settings->setValue(QLatin1String(SettingKeys::SupportAddress), QStringLiteral("  "));
     }
     QCOMPARE(WebSiteAddress(), QStringLiteral("https://kanji.example/"));
-    // A blank setting is no address: the default stays.
-    QCOMPARE(SupportAddress(), QLatin1String(DefaultSupportAddress));
+    QVERIFY(HasWebSite());
+    // A blank setting is no address.
+    QCOMPARE(SupportAddress(), QString());
+}
+
+void AboutDialogTest::linksTheSettingsDoNotNameAreHidden_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("support");
+    QTest::newRow("both") << "https://kanji.example/"
+                          << "help@kanji.example";
+    QTest::newRow("the site only") << "https://kanji.example/"
+                                   << "";
+    QTest::newRow("the support address only") << ""
+                                              << "help@kanji.example";
+    QTest::newRow("none") << ""
+                          << "";
+}
+
+void AboutDialogTest::linksTheSettingsDoNotNameAreHidden()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, support);
+    {
+        auto settings = OpenProgramSettings();
+        settings->setValue(QLatin1String(SettingKeys::WebSite), site);
+        settings->setValue(QLatin1String(SettingKeys::SupportAddress), support);
+    }
+    AboutDialog dialog(nullptr, BuildVersion(), WebSiteAddress(), SupportAddress());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto* siteLabel = dialog.Controls().ControlAs<QLabel>(AboutDialog::WebSiteId);
+    const auto* supportLabel = dialog.Controls().ControlAs<QLabel>(AboutDialog::SupportId);
+    QCOMPARE(siteLabel->isVisible(), !site.isEmpty());
+    QCOMPARE(supportLabel->isVisible(), !support.isEmpty());
+    if (!site.isEmpty()) {
+        QVERIFY(siteLabel->text().contains(site));
+    }
+    if (!support.isEmpty()) {
+        QVERIFY(supportLabel->text().contains(QStringLiteral("mailto:") + support));
+    }
+    // The name, the version and the credits stay whatever the links.
+    QVERIFY(dialog.Controls().Control(AboutDialog::CreditsId)->isVisible());
+    HarunamiTest::SaveWidgetPicture(dialog,
+                                    QStringLiteral("about-links-") +
+                                        QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 }
 
 void AboutDialogTest::openWebSiteUsesTheConfiguredSite()
 {
+    // No site named: nothing is opened.
     OpenWebSite();
+    QVERIFY(m_catcher.urls.isEmpty());
     OpenProgramSettings()->setValue(QLatin1String(SettingKeys::WebSite),
                                     QStringLiteral("https://kanji.example/"));
     OpenWebSite();
-    QCOMPARE(m_catcher.urls,
-             (QList<QUrl>{QUrl(QLatin1String(DefaultWebSite)), QUrl("https://kanji.example/")}));
+    QCOMPARE(m_catcher.urls, QList<QUrl>{QUrl("https://kanji.example/")});
 }
 
 QTEST_MAIN(AboutDialogTest)

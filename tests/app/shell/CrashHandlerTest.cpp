@@ -56,18 +56,23 @@ struct Outcome
     std::string errors; // standard error of the program and of its crash reporter
 };
 
-// Runs program with arguments; answer sets the crash question's answer, none leaves it unset.
-Outcome RunProgram(const fs::path& program, const std::vector<std::string>& arguments, const char* answer)
+// Runs program with arguments and the learner's state folder stateHome; answer sets the crash question's
+// answer, none leaves it unset.
+Outcome RunProgram(const fs::path& program, const std::vector<std::string>& arguments, const char* answer,
+                   const fs::path& stateHome)
 {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (!std::string_view(*variable).starts_with(std::string(CrashAnswerVariable) + "=")) {
+        const std::string_view entry(*variable);
+        if (!entry.starts_with(std::string(CrashAnswerVariable) + "=") &&
+            !entry.starts_with("XDG_STATE_HOME=")) {
             environment.emplace_back(*variable);
         }
     }
     if (answer != nullptr) {
         environment.push_back(std::string(CrashAnswerVariable) + "=" + answer);
     }
+    environment.push_back("XDG_STATE_HOME=" + stateHome.string());
     std::vector<char*> envp;
     for (std::string& variable : environment) {
         envp.push_back(variable.data());
@@ -127,21 +132,34 @@ Outcome RunProgram(const fs::path& program, const std::vector<std::string>& argu
     return outcome;
 }
 
-// A copy of the failing program in folder: the dump goes next to the program.
-fs::path InstallVictim(const fs::path& folder)
+// A copy of the failing program installed under prefix, in its bin folder, as a package installs it.
+fs::path InstallVictim(const fs::path& prefix)
 {
-    fs::create_directories(folder);
-    const fs::path program = folder / "harunami-victim";
+    const fs::path bin = prefix / "bin";
+    fs::create_directories(bin);
+    const fs::path program = bin / "harunami-victim";
     fs::copy_file(HARUNAMI_CRASH_VICTIM, program, fs::copy_options::overwrite_existing);
     fs::permissions(program, fs::perms::owner_all);
     return program;
+}
+
+// Where the dumps of a run with the state folder stateHome go.
+fs::path Reports(const fs::path& stateHome)
+{
+    return stateHome / "Harunami" / "crashes";
+}
+
+fs::perms ModeOf(const fs::path& path)
+{
+    return fs::status(path).permissions() & fs::perms::mask;
 }
 
 std::vector<fs::path> DumpsIn(const fs::path& folder)
 {
     static const std::regex name(R"(Harunami-\d{8}-\d{6}\.dmp)");
     std::vector<fs::path> dumps;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(folder, missing)) {
         if (std::regex_match(entry.path().filename().string(), name)) {
             dumps.push_back(entry.path());
         }
@@ -188,7 +206,11 @@ std::string LocalStamp(std::time_t time)
 
 const std::string Question =
     std::string("[") + CrashTexts::QuestionTitle + "] Oops...\\nFatal error in Harunami.";
-const std::string Written = std::string("[") + CrashTexts::WrittenTitle + "] " + CrashTexts::Written;
+// The news of a written dump, with the folder it names.
+std::string Written(const fs::path& folder)
+{
+    return std::string("[") + CrashTexts::WrittenTitle + "] " + CrashWritten(folder.string());
+}
 const std::string Failed = std::string("[") + CrashTexts::FailedTitle + "] " + CrashTexts::Failed;
 
 struct CrashCase
@@ -211,9 +233,10 @@ TEST_P(CrashHandlerTest, YesWritesTheNamedDumpOfTheFailingThread)
 {
     const CrashCase& crash = GetParam();
     const TempFolder folder;
-    const fs::path program = InstallVictim(folder.Path());
+    const fs::path program = InstallVictim(folder.Path() / "prefix");
+    const fs::path state = folder.Path() / "state";
     const std::time_t before = std::time(nullptr);
-    const Outcome outcome = RunProgram(program, {crash.how}, "yes");
+    const Outcome outcome = RunProgram(program, {crash.how}, "yes", state);
     const std::time_t after = std::time(nullptr);
 
     // The process still ends by its failure.
@@ -221,10 +244,16 @@ TEST_P(CrashHandlerTest, YesWritesTheNamedDumpOfTheFailingThread)
     EXPECT_EQ(outcome.signal, crash.signal) << outcome.errors;
     EXPECT_EQ(outcome.errors.find("still alive"), std::string::npos);
     EXPECT_NE(outcome.errors.find(Question), std::string::npos) << outcome.errors;
-    EXPECT_NE(outcome.errors.find(Written), std::string::npos) << outcome.errors;
+    // The question and the news name the folder.
+    EXPECT_NE(outcome.errors.find(Reports(state).string() + ".\n"), std::string::npos) << outcome.errors;
+    EXPECT_NE(outcome.errors.find(Written(Reports(state))), std::string::npos) << outcome.errors;
 
-    const auto dumps = DumpsIn(folder.Path());
+    // In the learner's state folder, made for the learner alone; nothing beside the program.
+    const auto dumps = DumpsIn(Reports(state));
     ASSERT_EQ(dumps.size(), 1u) << outcome.errors;
+    EXPECT_EQ(ModeOf(Reports(state)), fs::perms::owner_all);
+    EXPECT_EQ(ModeOf(state / "Harunami"), fs::perms::owner_all);
+    EXPECT_TRUE(DumpsIn(program.parent_path()).empty());
     const std::string name = dumps.front().filename().string();
     EXPECT_GE(name, LocalStamp(before));
     EXPECT_LE(name, LocalStamp(after));
@@ -265,25 +294,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CrashReportTest, NoWritesNothing)
 {
     const TempFolder folder;
-    const Outcome outcome = RunProgram(InstallVictim(folder.Path()), {"segv"}, "no");
+    const fs::path state = folder.Path() / "state";
+    const Outcome outcome = RunProgram(InstallVictim(folder.Path()), {"segv"}, "no", state);
     EXPECT_TRUE(outcome.signalled);
     EXPECT_EQ(outcome.signal, SIGSEGV);
     EXPECT_NE(outcome.errors.find(Question), std::string::npos) << outcome.errors;
-    EXPECT_EQ(outcome.errors.find(Written), std::string::npos) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find(Written(Reports(state))), std::string::npos) << outcome.errors;
     EXPECT_EQ(outcome.errors.find(Failed), std::string::npos) << outcome.errors;
-    EXPECT_TRUE(DumpsIn(folder.Path()).empty());
+    // Not even the folder is made.
+    EXPECT_FALSE(fs::exists(state));
 }
 
 TEST(CrashReportTest, TwoThreadsFailingAtOnceMakeOneReport)
 {
     const TempFolder folder;
-    const Outcome outcome = RunProgram(InstallVictim(folder.Path()), {"two"}, "yes");
+    const fs::path state = folder.Path() / "state";
+    const Outcome outcome = RunProgram(InstallVictim(folder.Path()), {"two"}, "yes", state);
     EXPECT_TRUE(outcome.signalled);
     EXPECT_EQ(outcome.signal, SIGSEGV);
     const auto tids = FailingThreads(outcome.errors);
     ASSERT_EQ(tids.size(), 2u) << outcome.errors;
     EXPECT_EQ(Count(outcome.errors, Question), 1u) << outcome.errors;
-    const auto dumps = DumpsIn(folder.Path());
+    const auto dumps = DumpsIn(Reports(state));
     ASSERT_EQ(dumps.size(), 1u);
     const std::string dump = ReadFile(dumps.front());
     EXPECT_TRUE(dump.find("Thread: " + tids[0]) != std::string::npos ||
@@ -300,24 +332,79 @@ TEST(CrashReportTest, ANameThatDoesNotFitIsReportedAsAFailure)
     while (deep.string().size() < 240) {
         deep /= std::string(60, 'd');
     }
-    const Outcome outcome = RunProgram(InstallVictim(deep), {"segv"}, "yes");
+    const Outcome outcome = RunProgram(InstallVictim(folder.Path()), {"segv"}, "yes", deep);
     EXPECT_TRUE(outcome.signalled);
     EXPECT_EQ(outcome.signal, SIGSEGV);
     EXPECT_NE(outcome.errors.find(Failed), std::string::npos) << outcome.errors;
-    EXPECT_EQ(outcome.errors.find(Written), std::string::npos) << outcome.errors;
-    EXPECT_TRUE(DumpsIn(deep).empty());
+    EXPECT_EQ(outcome.errors.find(Written(Reports(deep))), std::string::npos) << outcome.errors;
+    EXPECT_FALSE(fs::exists(deep));
 }
 
 TEST(CrashReportTest, ReporterRejectsBadArguments)
 {
     const TempFolder folder;
     const fs::path program = InstallVictim(folder.Path());
-    const Outcome missing = RunProgram(program, {CrashReportArgument, "5"}, "yes");
+    const fs::path state = folder.Path() / "state";
+    const Outcome missing = RunProgram(program, {CrashReportArgument, "5"}, "yes", state);
     EXPECT_EQ(missing.exitCode, 2);
-    const Outcome notNumbers = RunProgram(program, {CrashReportArgument, "five", "1", "1"}, "yes");
+    const Outcome notNumbers = RunProgram(program, {CrashReportArgument, "five", "1", "1"}, "yes", state);
     EXPECT_EQ(notNumbers.exitCode, 2);
     EXPECT_NE(notNumbers.errors.find("must be numbers"), std::string::npos);
-    EXPECT_TRUE(DumpsIn(folder.Path()).empty());
+    EXPECT_FALSE(fs::exists(state));
+}
+
+struct FolderCase
+{
+    const char* name;
+    const char* stateHome;
+    const char* home;
+    std::string expected;
+};
+
+void PrintTo(const FolderCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class CrashReportFolderTest : public testing::TestWithParam<FolderCase>
+{};
+
+TEST_P(CrashReportFolderTest, IsTheLearnersStateFolder)
+{
+    EXPECT_EQ(CrashReportFolder(GetParam().stateHome, GetParam().home), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CrashReportFolderTest,
+    testing::Values(
+        FolderCase{"StateHome", "/var/state/ann", "/home/ann", "/var/state/ann/Harunami/crashes"},
+        FolderCase{"NoStateHome", nullptr, "/home/ann", "/home/ann/.local/state/Harunami/crashes"},
+        FolderCase{"EmptyStateHome", "", "/home/ann", "/home/ann/.local/state/Harunami/crashes"},
+        FolderCase{"RelativeStateHome", "state", "/home/ann", "/home/ann/.local/state/Harunami/crashes"},
+        FolderCase{"NoHomeEither", nullptr, nullptr, ""}, FolderCase{"RelativeHome", nullptr, "ann", ""}),
+    [](const testing::TestParamInfo<FolderCase>& row) { return std::string(row.param.name); });
+
+TEST(MakePrivateFolderTest, MakesWhatIsMissingForItsOwnerAloneAndLeavesTheRest)
+{
+    const TempFolder folder;
+    const fs::path shared = folder.Path() / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const fs::path made = shared / "Harunami" / "crashes";
+    ASSERT_TRUE(MakePrivateFolder(made.string()));
+    EXPECT_EQ(ModeOf(made), fs::perms::owner_all);
+    EXPECT_EQ(ModeOf(shared / "Harunami"), fs::perms::owner_all);
+    EXPECT_EQ(ModeOf(shared), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    // Once more: nothing to make, still fine.
+    EXPECT_TRUE(MakePrivateFolder(made.string() + "/"));
+
+    // A file in the way, or no absolute path.
+    std::ofstream(folder.Path() / "file") << "x";
+    EXPECT_FALSE(MakePrivateFolder((folder.Path() / "file" / "crashes").string()));
+    EXPECT_FALSE(MakePrivateFolder("relative/crashes"));
+    EXPECT_FALSE(MakePrivateFolder(""));
 }
 
 std::tm Moment(int year, int month, int day, int hour, int minute, int second)
@@ -335,7 +422,7 @@ std::tm Moment(int year, int month, int day, int hour, int minute, int second)
 struct NameCase
 {
     const char* name;
-    std::string programPath;
+    std::string folder;
     std::optional<std::string> expected;
 };
 
@@ -347,36 +434,37 @@ void PrintTo(const NameCase& row, std::ostream* out)
 class DumpFileNameTest : public testing::TestWithParam<NameCase>
 {};
 
-TEST_P(DumpFileNameTest, FollowsTheProgramFolderAndTheLocalTime)
+TEST_P(DumpFileNameTest, FollowsTheFolderAndTheLocalTime)
 {
-    EXPECT_EQ(DumpFileName(GetParam().programPath, Moment(2026, 1, 2, 3, 4, 5)), GetParam().expected);
+    EXPECT_EQ(DumpFileName(GetParam().folder, Moment(2026, 1, 2, 3, 4, 5)), GetParam().expected);
 }
 
-// "Harunami-20260102-030405.dmp" is 28 bytes; with the terminating zero the folder may take 230.
-const std::string Folder230 = "/" + std::string(228, 'f') + "/";
+// "Harunami-20260102-030405.dmp" is 28 bytes; with the terminating zero the folder and its '/' may take 230.
+const std::string Folder229 = "/" + std::string(228, 'f');
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DumpFileNameTest,
-    testing::Values(NameCase{"ProgramFolder", "/opt/harunami/bin/harunami",
-                             "/opt/harunami/bin/Harunami-20260102-030405.dmp"},
-                    NameCase{"UnknownProgramPath", "", "/Harunami-20260102-030405.dmp"},
-                    NameCase{"PathWithoutSlash", "harunami", "harunamiHarunami-20260102-030405.dmp"},
-                    NameCase{"LongestThatFits", Folder230 + "harunami",
-                             Folder230 + "Harunami-20260102-030405.dmp"},
-                    NameCase{"OneByteTooLong", "/x" + Folder230 + "harunami", std::nullopt}),
+    testing::Values(NameCase{"StateFolder", "/home/ann/.local/state/Harunami/crashes",
+                             "/home/ann/.local/state/Harunami/crashes/Harunami-20260102-030405.dmp"},
+                    NameCase{"FolderWithItsSlash", "/tmp/crashes/",
+                             "/tmp/crashes/Harunami-20260102-030405.dmp"},
+                    NameCase{"NoFolder", "", std::nullopt},
+                    NameCase{"LongestThatFits", Folder229, Folder229 + "/Harunami-20260102-030405.dmp"},
+                    NameCase{"OneByteTooLong", "/x" + Folder229, std::nullopt}),
     [](const testing::TestParamInfo<NameCase>& row) { return std::string(row.param.name); });
 
 TEST(WriteCrashDumpTest, ASecondDumpInTheSameSecondReplacesTheFirst)
 {
     const TempFolder folder;
-    const std::string program = (folder.Path() / "harunami").string();
+    const std::string program = "/usr/bin/harunami";
+    const std::string reports = Reports(folder.Path()).string();
     const std::tm moment = Moment(2026, 12, 18, 15, 8, 35);
     const long tid = static_cast<long>(syscall(SYS_gettid));
     ASSERT_TRUE(WriteCrashDump(
-        program, {getpid(), tid, "Signal: 11 (SIGSEGV)\n" + std::string(5000, 'x') + "\n"}, moment));
-    ASSERT_TRUE(WriteCrashDump(program, {getpid(), tid, "Signal: 6 (SIGABRT)\n"}, moment));
+        reports, program, {getpid(), tid, "Signal: 11 (SIGSEGV)\n" + std::string(5000, 'x') + "\n"}, moment));
+    ASSERT_TRUE(WriteCrashDump(reports, program, {getpid(), tid, "Signal: 6 (SIGABRT)\n"}, moment));
 
-    const auto dumps = DumpsIn(folder.Path());
+    const auto dumps = DumpsIn(reports);
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(dumps.front().filename(), "Harunami-20261218-150835.dmp");
     const std::string dump = ReadFile(dumps.front());
@@ -392,9 +480,9 @@ TEST(WriteCrashDumpTest, ASecondDumpInTheSameSecondReplacesTheFirst)
 TEST(WriteCrashDumpTest, AFolderThatCannotHoldTheFileFails)
 {
     const TempFolder folder;
-    const std::string program = (folder.Path() / "missing" / "harunami").string();
-    EXPECT_FALSE(
-        WriteCrashDump(program, {getpid(), 1, "Signal: 11 (SIGSEGV)\n"}, Moment(2026, 1, 1, 0, 0, 0)));
+    std::ofstream(folder.Path() / "state") << "a file where the folder would be";
+    EXPECT_FALSE(WriteCrashDump(Reports(folder.Path() / "state").string(), "/usr/bin/harunami",
+                                {getpid(), 1, "Signal: 11 (SIGSEGV)\n"}, Moment(2026, 1, 1, 0, 0, 0)));
 }
 
 TEST(DumpContentTest, NamesTheExceptionTypeReadably)

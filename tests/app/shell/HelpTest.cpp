@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/shell/ControlHost.h"
 #include "app/shell/HelpSystem.h"
+#include "app/shell/MessageBox.h"
 #include "support/WidgetPictures.h"
 
 #include <QApplication>
@@ -79,6 +80,18 @@ public slots:
     void Open(const QUrl& url) { urls << url; }
 };
 
+// Records every message box and answers it with OK.
+class RecordingPresenter : public IMessageBoxPresenter
+{
+public:
+    MessageResult Present(const MessageBoxRequest& request) override
+    {
+        requests.push_back(request);
+        return MessageResult::Ok;
+    }
+    std::vector<MessageBoxRequest> requests;
+};
+
 void WriteFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -104,8 +117,8 @@ private slots:
     void findsTheFirstFolderWithContents();
 
     void opensTheContentsPage();
-    void marksItselfUnavailableOnce_data();
-    void marksItselfUnavailableOnce();
+    void saysWhyTheContentsDidNotOpen_data();
+    void saysWhyTheContentsDidNotOpen();
     void showsPopupTextsById();
     void answersWhatsThisForControlsWithAnId();
     void showsARealPopupWithTheShippedTexts();
@@ -214,8 +227,11 @@ void HelpTest::opensTheContentsPage()
 {
     FakeBackend fake{SourceHelp};
     HelpSystem help(fake.Backend());
-    help.ShowContents();
-    help.ShowContents();
+    RecordingPresenter presenter;
+    const ScopedMessageBoxPresenter scoped(presenter);
+    QVERIFY(help.ShowContents(nullptr));
+    QVERIFY(help.ShowContents(nullptr));
+    QVERIFY(presenter.requests.empty());
     QCOMPARE(fake.folderLookups, 1);
     QCOMPARE(fake.opened.size(), 2u);
     QCOMPARE(fake.opened.front(),
@@ -223,33 +239,59 @@ void HelpTest::opensTheContentsPage()
     QVERIFY(!help.IsUnavailable());
 }
 
-void HelpTest::marksItselfUnavailableOnce_data()
+void HelpTest::saysWhyTheContentsDidNotOpen_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("browserWorks");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("urlsOpened");
+    QTest::addColumn<bool>("popupsShown");
 
-    QTest::newRow("no help folder") << QString() << true << 0;
-    QTest::newRow("no browser") << SourceHelp << false << 1;
+    // Without a folder there is nothing to show, and nothing is looked for again.
+    QTest::newRow("no help folder") << QString() << true << QString::fromLatin1(HelpSystem::NoHelpText) << 0
+                                    << false;
+    // Without a browser the box names the folder; a browser is tried again each time, and the pop-ups,
+    // which never needed one, still answer.
+    QTest::newRow("no browser") << SourceHelp << false
+                                << QString::fromLatin1(HelpSystem::NoBrowserText)
+                                       .arg(QDir::toNativeSeparators(QDir(SourceHelp).absolutePath()))
+                                << 2 << true;
 }
 
-void HelpTest::marksItselfUnavailableOnce()
+void HelpTest::saysWhyTheContentsDidNotOpen()
 {
     QFETCH(QString, folder);
     QFETCH(bool, browserWorks);
+    QFETCH(QString, text);
     QFETCH(int, urlsOpened);
+    QFETCH(bool, popupsShown);
 
-    FakeBackend fake{folder, browserWorks};
+    FakeBackend fake{folder.isEmpty() ? QString() : QDir(folder).absolutePath(), browserWorks};
     HelpSystem help(fake.Backend());
-    help.ShowContents();
-    QVERIFY(help.IsUnavailable());
-    // From now on nothing is tried and nothing is shown.
-    help.ShowContents();
-    QLabel control;
-    help.ShowContextHelp(1000, QPoint(10, 10), &control);
-    QCOMPARE(fake.folderLookups, 1);
+    RecordingPresenter presenter;
+    const ScopedMessageBoxPresenter scoped(presenter);
+    QWidget owner;
+    QVERIFY(!help.ShowContents(&owner));
+    QVERIFY(!help.ShowContents(&owner));
+    QCOMPARE(presenter.requests.size(), 2u);
+    for (const MessageBoxRequest& request : presenter.requests) {
+        QCOMPARE(request.text, text);
+        QCOMPARE(request.title, QLatin1String(HelpSystem::FailureTitle));
+        QCOMPARE(request.owner, &owner);
+        QCOMPARE(request.icon, MessageIcon::Error);
+        QCOMPARE(request.buttons, MessageButtons::Ok);
+    }
     QCOMPARE(static_cast<int>(fake.opened.size()), urlsOpened);
-    QVERIFY(fake.popups.empty());
+    QCOMPARE(fake.folderLookups, 1);
+    QCOMPARE(help.IsUnavailable(), folder.isEmpty());
+
+    QLabel control;
+    help.ShowContextHelp(1006, QPoint(10, 10), &control);
+    QCOMPARE(fake.popups.size(), popupsShown ? 1u : 0u);
+    if (popupsShown) {
+        QVERIFY(fake.popups[0].text.startsWith(QStringLiteral("Pick the ON reading")));
+        QCOMPARE(fake.popups[0].control, &control);
+    }
 }
 
 void HelpTest::showsPopupTextsById()
@@ -352,7 +394,7 @@ void HelpTest::opensTheShippedContentsInTheBrowser()
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
     // A build run from its tree has no help next to the program and finds the sources' help.
-    ProcessHelp().ShowContents();
+    QVERIFY(ProcessHelp().ShowContents(nullptr));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(
                                QDir(SourceHelp).absoluteFilePath(QStringLiteral("index.html")))});

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// A copy of the program's start-up with a bare main window, driven by the start-up tests as a separate
-// process. It says what happens on standard output, one line each ("closing" when the main window's close
-// goes through), and takes commands on standard input: "modal" opens a modal dialog over the main window,
-// "close" closes whatever is open. In the mode "open-database" the main window's creation opens the
-// database of the working directory as the real one does. Message boxes are written out instead of shown.
+// A copy of the program's start-up, driven by the start-up tests as a separate process. It says what happens
+// on standard output, one line each ("closing" when the bare main window's close goes through), and takes
+// commands on standard input: "modal" opens a modal dialog over the main window, "close" closes the modal
+// dialog shown and the main window. The mode names the
+// main window: "window" a bare one, "refuse" none, "frame" the program's own on the database and
+// config.xml of the working directory. Message boxes are written out instead of shown.
 #include "app/shell/Application.h"
 #include "app/shell/CrashHandler.h"
-#include "app/shell/DataErrors.h"
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
+#include "app/views/MainFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,14 +58,38 @@ public:
     }
 };
 
+// Says once that a modal dialog shows, as soon as one does.
+class ModalWatcher final : public QObject
+{
+public:
+    explicit ModalWatcher(QObject* parent) : QObject(parent)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal != m_seen) {
+                m_seen = modal;
+                Say("modal-shown");
+            }
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_seen;
+};
+
 class ProbeWindow final : public QWidget
 {
 public:
-    ProbeWindow() : m_input(0, QSocketNotifier::Read)
+    ProbeWindow() { setObjectName(QStringLiteral("main")); }
+
+    void RunModal()
     {
-        setObjectName(QStringLiteral("main"));
-        m_stdin.open(0, QIODevice::ReadOnly);
-        connect(&m_input, &QSocketNotifier::activated, this, [this] { ReadCommand(); });
+        QDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("modal"));
+        dialog.exec();
+        Say("modal-closed");
     }
 
 protected:
@@ -74,35 +99,46 @@ protected:
         event->accept();
         PostQuit(NormalExitCode);
     }
+};
+
+// The commands on standard input.
+class CommandReader final : public QObject
+{
+public:
+    CommandReader(QPointer<QWidget>& mainWindow, QObject* parent)
+        : QObject(parent), m_mainWindow(mainWindow), m_input(0, QSocketNotifier::Read)
+    {
+        m_stdin.open(0, QIODevice::ReadOnly);
+        connect(&m_input, &QSocketNotifier::activated, this, [this] { ReadCommand(); });
+    }
 
 private:
     void ReadCommand()
     {
         const QByteArray command = m_stdin.readLine().trimmed();
         if (command == "modal") {
-            QTimer::singleShot(0, this, [this] { RunModal(); });
+            QTimer::singleShot(0, this, [this] {
+                if (auto* probe = dynamic_cast<ProbeWindow*>(m_mainWindow.data())) {
+                    probe->RunModal();
+                }
+            });
         } else if (command == "close") {
-            if (m_modal) {
-                m_modal->reject();
-            }
-            QTimer::singleShot(0, this, [this] { close(); });
+            QTimer::singleShot(0, this, [this] {
+                if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    modal->reject();
+                }
+                if (m_mainWindow) {
+                    m_mainWindow->close();
+                }
+            });
         } else if (command.isEmpty() && m_stdin.atEnd()) {
             m_input.setEnabled(false);
         }
     }
-    void RunModal()
-    {
-        QDialog dialog(this);
-        dialog.setObjectName(QStringLiteral("modal"));
-        m_modal = &dialog;
-        QTimer::singleShot(0, &dialog, [] { Say("modal-shown"); });
-        dialog.exec();
-        Say("modal-closed");
-    }
 
+    QPointer<QWidget>& m_mainWindow;
     QFile m_stdin;
     QSocketNotifier m_input;
-    QPointer<QDialog> m_modal;
 };
 } // namespace
 
@@ -112,22 +148,32 @@ int main(int argc, char** argv)
     ProbeCrashHandler crashHandler;
     PrintingPresenter presenter;
     const ScopedMessageBoxPresenter presenterScope(presenter);
+    QPointer<QWidget> mainWindow;
     StartupOptions options;
     options.crashHandler = &crashHandler;
     options.instanceDirectory = qEnvironmentVariable("HARUNAMI_INSTANCE_DIR");
     options.broughtToFront = [](QWidget& window) { Say("front " + window.objectName().toStdString()); };
-    options.createMainWindow = [mode](const QRect& firstRect) -> std::unique_ptr<QWidget> {
+    options.createMainWindow = [&](const QRect& firstRect) -> MainWindowStart {
         Say("created");
+        // Both go with the application.
+        new CommandReader(mainWindow, QCoreApplication::instance());
+        new ModalWatcher(QCoreApplication::instance());
         if (mode == "refuse") {
-            return nullptr;
+            return {};
         }
-        auto window = std::make_unique<ProbeWindow>();
-        window->setGeometry(firstRect);
-        if (mode == "open-database" && !CatchDataErrors(*window, [] { GetDatabase(); })) {
-            return nullptr;
+        MainWindowStart start;
+        if (mode == "frame") {
+            start = MainFrame::Start(firstRect, MainFrame::Options{QString()});
+        } else {
+            auto window = std::make_unique<ProbeWindow>();
+            window->setGeometry(firstRect);
+            start = std::move(window);
         }
-        QTimer::singleShot(0, [] { Say("ready"); });
-        return window;
+        mainWindow = start.window.get();
+        if (start.window) {
+            QTimer::singleShot(0, [] { Say("ready"); });
+        }
+        return start;
     };
     return RunApplication(argc, argv, options);
 }

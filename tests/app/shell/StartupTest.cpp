@@ -2,9 +2,11 @@
 #include "app/shell/Application.h"
 #include "app/shell/DataFolderLock.h"
 #include "app/shell/SingleInstanceGuard.h"
+#include "common/DatabaseWriter.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -33,6 +35,9 @@ public:
         m_process.setWorkingDirectory(workingDirectory.isEmpty() ? m_ownFolder.path() : workingDirectory);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HARUNAMI_INSTANCE_DIR"), instanceDirectory);
+        // The program's window keeps its placement in settings of the run's own.
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           instanceDirectory + QStringLiteral("/settings"));
         m_process.setProcessEnvironment(environment);
         m_process.setChildProcessModifier([ignored] {
             for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
@@ -90,6 +95,38 @@ private:
     QString m_output;
 };
 
+// The data files of a start in folder, as files lists them: "database", "one learner" or "no learner" for a
+// config.xml with that many users, "damaged config.xml".
+void WriteDataFiles(const QString& folder, const QString& files)
+{
+    const QDir dir(folder);
+    if (files.contains(QStringLiteral("database"))) {
+        HarunamiCommon::DatabaseWriter writer;
+        HarunamiCommon::ElementVariant variant;
+        variant.SetSize(109, 109);
+        HarunamiCommon::Element element;
+        element.AddVariant(variant);
+        const std::uint16_t elementId = writer.AddElement(HarunamiCommon::EncodeElementPayload(element));
+        const std::uint16_t characterId = writer.AddCharacter(elementId, "ICHI", "hito", "one");
+        writer.AddCategory("Numbers", {characterId});
+        writer.WriteFile(dir.filePath(QStringLiteral("database")).toStdString());
+    }
+    QByteArray config;
+    if (files.contains(QStringLiteral("one learner"))) {
+        config = "<Harunami><Users currentUser=\"Anna\"><User name=\"Anna\"/></Users></Harunami>";
+    } else if (files.contains(QStringLiteral("no learner"))) {
+        config = "<Harunami><Users/></Harunami>";
+    } else if (files.contains(QStringLiteral("damaged config.xml"))) {
+        config = "<Harunami><Users>";
+    }
+    if (!config.isEmpty()) {
+        QFile file(dir.filePath(QStringLiteral("config.xml")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(config);
+        }
+    }
+}
+
 bool OpenToOthers(const QString& path)
 {
     struct stat info
@@ -106,7 +143,7 @@ class StartupTest : public QObject
     Q_OBJECT
 
 private slots:
-    void FirstCopyRunsUntilItsWindowClosesAndEndsWithOne()
+    void FirstCopyRunsUntilItsWindowClosesAndEndsWithZero()
     {
         QTemporaryDir folder;
         ProbeProcess first(QStringLiteral("window"), folder.path());
@@ -115,6 +152,70 @@ private slots:
         QCOMPARE(first.Lines().value(0), QStringLiteral("crash-handler before-qt"));
         first.Send("close\n");
         QCOMPARE(first.Finish(), NormalExitCode);
+    }
+
+    // Every way the program can end, with the program's own window on the data files of its folder.
+    void WaysOfEndingGiveTheirExitCodes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("files");
+        QTest::addColumn<QString>("waitFor");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("box");
+
+        QTest::newRow("the window closed after a learner was opened") << "frame"
+                                                                      << "database, one learner"
+                                                                      << "ready" << NormalExitCode << "";
+        QTest::newRow("the learner left the first user manager without opening anyone")
+            << "frame"
+            << "database, no learner"
+            << "modal-shown" << NormalExitCode << "";
+        QTest::newRow("no database")
+            << "frame"
+            << ""
+            << "" << FailureExitCode
+            << "box Harunami Database Error|Unable to open database|error|ok|Harunami Mainframe Class";
+        QTest::newRow("no config.xml")
+            << "frame"
+            << "database"
+            << "" << FailureExitCode
+            << "box Harunami Configuration Error|Config file does not exist. Try to reinstall "
+               "Harunami.|error|ok|Harunami Mainframe Class";
+        QTest::newRow("a config.xml that is not XML")
+            << "frame"
+            << "database, damaged config.xml"
+            << "" << FailureExitCode
+            << "box Harunami Configuration Error|Unable to load config|error|ok|Harunami Mainframe Class";
+        QTest::newRow("the main window could not be created for another fault")
+            << "refuse"
+            << ""
+            << "" << FailureExitCode << "";
+    }
+    void WaysOfEndingGiveTheirExitCodes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, files);
+        QFETCH(QString, waitFor);
+        QFETCH(int, exitCode);
+        QFETCH(QString, box);
+        QTemporaryDir folder;
+        QTemporaryDir workingDirectory;
+        WriteDataFiles(workingDirectory.path(), files);
+
+        ProbeProcess probe(mode, folder.path(), workingDirectory.path());
+        if (!waitFor.isEmpty()) {
+            QVERIFY(probe.WaitForLine(waitFor));
+            probe.Send("close\n");
+        }
+        QCOMPARE(probe.Finish(), exitCode);
+        QVERIFY(probe.Lines().contains(QStringLiteral("created")));
+        const QStringList boxes = probe.Lines().filter(QStringLiteral("box "));
+        QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{box});
+        // The guard was let go at the end: the next start runs.
+        ProbeProcess next(QStringLiteral("window"), folder.path());
+        QVERIFY(next.WaitForLine(QStringLiteral("ready")));
+        next.Send("close\n");
+        QCOMPARE(next.Finish(), NormalExitCode);
     }
 
     void SecondCopyBringsTheFirstToTheFrontAndEnds_data()
@@ -136,8 +237,9 @@ private slots:
             QVERIFY(first.WaitForLine(QStringLiteral("modal-shown")));
         }
 
+        // The running copy takes over: nothing failed.
         ProbeProcess second(QStringLiteral("window"), folder.path());
-        QCOMPARE(second.Finish(), NoRunExitCode);
+        QCOMPARE(second.Finish(), NormalExitCode);
         // Nothing but the crash handler was set up: no main window was created.
         QCOMPARE(second.Lines(), QStringList{QStringLiteral("crash-handler before-qt")});
         QVERIFY(first.WaitForLine(front));
@@ -162,35 +264,10 @@ private slots:
         QVERIFY(next.WaitForLine(QStringLiteral("ready")));
         // And it can be found again: a third start reaches it.
         ProbeProcess third(QStringLiteral("window"), folder.path());
-        QCOMPARE(third.Finish(), NoRunExitCode);
+        QCOMPARE(third.Finish(), NormalExitCode);
         QVERIFY(next.WaitForLine(QStringLiteral("front main")));
         next.Send("close\n");
         QCOMPARE(next.Finish(), NormalExitCode);
-    }
-
-    void RefusedMainWindowEndsWithZero()
-    {
-        QTemporaryDir folder;
-        ProbeProcess probe(QStringLiteral("refuse"), folder.path());
-        QCOMPARE(probe.Finish(), NoRunExitCode);
-        QVERIFY(probe.Lines().contains(QStringLiteral("created")));
-        // The guard was let go at the end: the next start runs.
-        ProbeProcess next(QStringLiteral("window"), folder.path());
-        QVERIFY(next.WaitForLine(QStringLiteral("ready")));
-        next.Send("close\n");
-        QCOMPARE(next.Finish(), NormalExitCode);
-    }
-
-    void MissingDatabaseIsShownAndEndsTheProgramWithZero()
-    {
-        QTemporaryDir folder;
-        QTemporaryDir emptyWorkingDirectory;
-        ProbeProcess probe(QStringLiteral("open-database"), folder.path(), emptyWorkingDirectory.path());
-        QCOMPARE(probe.Finish(), NoRunExitCode);
-        QCOMPARE(probe.Lines(),
-                 (QStringList{QStringLiteral("crash-handler before-qt"), QStringLiteral("created"),
-                              QStringLiteral("box Harunami Database Error|Unable to open "
-                                             "database|error|ok|main")}));
     }
 
     void TerminationSignalClosesTheProgramAsExitDoes_data()
@@ -258,7 +335,8 @@ private slots:
         QVERIFY(first.WaitForLine(QStringLiteral("ready")));
 
         ProbeProcess second(QStringLiteral("window"), secondRuntime.path(), data.path());
-        QCOMPARE(second.Finish(), NoRunExitCode);
+        // Brought forward, the first copy takes over; else this start failed.
+        QCOMPARE(second.Finish(), reachable ? NormalExitCode : FailureExitCode);
         QVERIFY(!second.Lines().contains(QStringLiteral("created")));
         if (reachable) {
             QVERIFY(first.WaitForLine(QStringLiteral("front main")));
@@ -348,14 +426,23 @@ private slots:
         QVERIFY(created.isNull());
     }
 
-    void RunWithARefusedWindowEndsWithZeroAtOnce()
+    void RunWithoutAWindowEndsAtOnceWithTheCodeOfTheCreation_data()
     {
+        QTest::addColumn<bool>("learnerLeft");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("refused") << false << FailureExitCode;
+        QTest::newRow("the learner left") << true << NormalExitCode;
+    }
+    void RunWithoutAWindowEndsAtOnceWithTheCodeOfTheCreation()
+    {
+        QFETCH(bool, learnerLeft);
+        QFETCH(int, exitCode);
         int calls = 0;
         const int code = Run([&](const QRect&) {
             ++calls;
-            return std::unique_ptr<QWidget>();
+            return learnerLeft ? MainWindowStart::Ended(NormalExitCode) : MainWindowStart();
         });
-        QCOMPARE(code, NoRunExitCode);
+        QCOMPARE(code, exitCode);
         QCOMPARE(calls, 1);
     }
 };
