@@ -66,7 +66,7 @@ void DrawWavyStroke(InputCanvas& canvas, int y)
 // The lesson's display canvas animating a 20-stroke character; a tick is one step and one frame.
 static void BM_DisplayCanvasAnimationTick(benchmark::State& state)
 {
-    DisplayCanvas canvas(1014);
+    DisplayCanvas canvas;
     canvas.resize(82, 82);
     const ElementVariant variant = TwentyStrokeCharacter();
     canvas.StartAnimation(variant, 10);
@@ -108,7 +108,7 @@ BENCHMARK(BM_StrokeAnimationLongestFrame);
 // The lesson's input canvas redrawing 20 kept strokes from a cleared back buffer, as after Undo.
 static void BM_InputCanvasSynchroniseTwentyStrokes(benchmark::State& state)
 {
-    InputCanvas canvas(1013);
+    InputCanvas canvas;
     canvas.resize(237, 237);
     canvas.show();
     for (int i = 0; i < 21; ++i) {
@@ -123,17 +123,3 @@ static void BM_InputCanvasSynchroniseTwentyStrokes(benchmark::State& state)
     state.counters["strokes"] = static_cast<double>(canvas.StrokeCount() - 1);
 }
 BENCHMARK(BM_InputCanvasSynchroniseTwentyStrokes);
-
-int main(int argc, char** argv)
-{
-    // The canvases need a running application; no display is needed to measure them.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

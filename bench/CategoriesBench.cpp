@@ -17,18 +17,6 @@
 
 namespace {
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "harunami_bench_categories";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
 // The real database at $HARUNAMI_DATABASE, or where the build writes it.
 std::string DatabaseFile()
 {
@@ -76,7 +64,6 @@ std::optional<std::uint16_t> LargestCategory(HarunamiCommon::IDatabase& database
 // grids. The glyphs of the new items are drawn for the first time in that paint.
 void BM_SetCategoryLargest(benchmark::State& state)
 {
-    Application();
     HarunamiCommon::IDatabase* database = PreloadedDatabase();
     if (database == nullptr) {
         state.SkipWithError("the real database could not be opened; build it with `make database`");

@@ -23,18 +23,6 @@ using HarunamiCommon::Stroke;
 constexpr int ItemCount = 1100;
 constexpr int LearnedCount = 500;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "harunami_bench_grid";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
 // Glyphs with 8 to 14 strokes of lines and curves in a 109 x 109 box, like real characters.
 std::vector<ElementVariant> MakeGlyphs()
 {
@@ -99,7 +87,6 @@ void Fill(Harunami::CharacterGrid& grid)
 
 std::unique_ptr<Harunami::CharacterGrid> MakeScrolledGrid(int scale)
 {
-    Application();
     const Sizes sizes = ListSizes(scale);
     auto grid = std::make_unique<Harunami::CharacterGrid>();
     grid->SetCellSize(sizes.cell, sizes.cell);

@@ -9,22 +9,9 @@
 
 namespace {
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "harunami_bench_splash";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Showing the window: loading the picture, creating and painting it.
 void SplashShow(benchmark::State& state)
 {
-    Application();
     for (auto _ : state) {
         Harunami::SplashWindow splash;
         splash.Show();
@@ -37,7 +24,6 @@ BENCHMARK(SplashShow)->Unit(benchmark::kMillisecond);
 // elements step by step.
 void SplashFollowsPreload(benchmark::State& state)
 {
-    Application();
     for (auto _ : state) {
         Harunami::SplashWindow splash;
         splash.Show();
@@ -53,7 +39,6 @@ BENCHMARK(SplashFollowsPreload)->Unit(benchmark::kMillisecond);
 // One progress call that changes nothing visible: the common case during a preload.
 void SplashStepWithoutVisibleChange(benchmark::State& state)
 {
-    Application();
     Harunami::SplashWindow splash;
     splash.Show();
     splash.SetRange(0, 1'000'000'000);
@@ -66,7 +51,6 @@ BENCHMARK(SplashStepWithoutVisibleChange);
 // The real preload with and without the splash window following it: what the window costs at start-up.
 void PreloadRealDatabase(benchmark::State& state)
 {
-    Application();
     const bool withSplash = state.range(0) != 0;
     if (!std::filesystem::exists(HARUNAMI_DATABASE_FILE)) {
         state.SkipWithError("no database: build it with make database");

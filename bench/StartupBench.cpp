@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Start-up of the main window on the real database built with the program: the preload under the splash
 // window, the store, the learner, the views, until the categories view is shown and painted.
+#include "app/MainFrame.h"
 #include "app/shell/Application.h"
 #include "app/shell/DialogUnits.h"
 #include "app/shell/Services.h"
-#include "app/views/MainFrame.h"
 #include "common/ConfigStore.h"
 #include "common/Database.h"
 
@@ -16,18 +16,6 @@
 #include <string>
 
 namespace {
-
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "harunami_bench_startup";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // The resident memory of this process in megabytes, from /proc.
 double ResidentMegabytes()
@@ -79,7 +67,6 @@ private:
 // From the creation of the main window (the database not yet open) to the categories view painted.
 void StartToCategoriesView(benchmark::State& state)
 {
-    Application();
     BenchFolder folder;
     const QRect firstRect = Harunami::FirstMainWindowRect(Harunami::DialogFontBaseUnits());
     double resident = 0;

@@ -3,6 +3,7 @@
 // characters, so that saving rewrites a file of about 200 000 characters; opening reads one user. A smaller
 // file of 3 users with 100 learned characters per category shows the size a learner usually has.
 #include "common/ConfigStore.h"
+#include "support/FakeDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -20,19 +21,7 @@ namespace {
 constexpr int Categories = 20;
 constexpr int Untested = 10;
 
-class FakeDatabase final : public IDatabase
-{
-public:
-    bool ElementExists(std::uint16_t) override { return false; }
-    std::unique_ptr<Element> LoadElement(std::uint16_t) override { return nullptr; }
-    bool CharacterExists(std::uint16_t) override { return false; }
-    std::unique_ptr<Character> LoadCharacter(std::uint16_t) override { return nullptr; }
-    std::unique_ptr<Category> LoadCategory(std::uint16_t) override { return nullptr; }
-    std::uint16_t CharacterCount() const override { return 0; }
-    std::uint16_t ElementCount() const override { return 0; }
-    std::uint16_t CategoryCount() const override { return static_cast<std::uint16_t>(Categories); }
-    void Preload(IProgress*) override {}
-};
+using HarunamiTest::FakeDatabase;
 
 std::string UserName(int user)
 {
@@ -88,7 +77,7 @@ void BM_SaveProgress(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
     const LargeConfig config(users, static_cast<int>(state.range(1)));
-    FakeDatabase database;
+    FakeDatabase database(static_cast<std::uint16_t>(Categories));
     ConfigStore store(config.File(), database);
     const std::unique_ptr<UserProgress> user = store.OpenUser(UserName(users / 2));
     for (auto _ : state) {
@@ -109,7 +98,7 @@ void BM_OpenUser(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
     const LargeConfig config(users, static_cast<int>(state.range(1)));
-    FakeDatabase database;
+    FakeDatabase database(static_cast<std::uint16_t>(Categories));
     ConfigStore store(config.File(), database);
     const std::string name = UserName(users / 2);
     for (auto _ : state) {

@@ -3,12 +3,14 @@
 
 #include "app/shell/ProgramSettings.h"
 #include "app/shell/Version.h"
+#include "app/views/ViewLayout.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <array>
-#include <memory>
+#include <QPushButton>
 #include <utility>
 
 namespace Harunami {
@@ -17,17 +19,9 @@ namespace {
 
 constexpr auto IconResource = ":/harunami/icon.png";
 constexpr int IconSize = 32;
-
-// 206 x 111 dialog units; the credits fill the room between the version and the links.
-constexpr std::array<ControlEntry, 7> AboutControls{{
-    {AboutDialog::IconId, ControlKind::Placeholder, nullptr, {7, 7, 20, 20}},
-    {AboutDialog::NameId, ControlKind::StaticText, "Harunami! Kanji Learning Program", {55, 7, 111, 8}},
-    {AboutDialog::VersionId, ControlKind::StaticText, "v1.0", {55, 17, 36, 8}},
-    {AboutDialog::CreditsId, ControlKind::StaticText, nullptr, {55, 29, 144, 32}},
-    {AboutDialog::WebSiteId, ControlKind::StaticText, nullptr, {55, 64, 144, 8}},
-    {AboutDialog::SupportId, ControlKind::StaticText, nullptr, {55, 75, 144, 8}},
-    {AboutDialog::OkId, ControlKind::DefaultPushButton, "&OK", {149, 90, 50, 14}},
-}};
+// The designed size of the dialog in dialog units, and the width of its texts.
+constexpr QSize DesignSize{206, 111};
+constexpr int TextDialogUnits = 144;
 
 // The data the program is built from, with the licences that ask for the credit.
 constexpr auto Credits =
@@ -41,55 +35,67 @@ QString Link(const QString& target, const QString& text)
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
-void MakeLinkLabel(QLabel& label, const QString& html)
+QLabel* MakeLinkLabel(const QString& html, QWidget* parent)
 {
-    label.setTextFormat(Qt::RichText);
-    label.setText(html);
-    label.setOpenExternalLinks(true);
-    label.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(html);
+    label->setWordWrap(true);
+    label->setOpenExternalLinks(true);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return label;
+}
+
+QLabel* MakePlainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    return label;
 }
 
 } // namespace
 
 AboutDialog::AboutDialog(QWidget* owner, QVersionNumber version, QString webSite, QString supportAddress)
-    : ModalDialog(owner, QStringLiteral("About Harunami"), 206, 111, AboutControls),
-      m_version(std::move(version)), m_webSite(std::move(webSite)),
-      m_supportAddress(std::move(supportAddress))
+    : QDialog(owner)
 {
-    // The icon at its own size, not stretched to its placeholder.
-    auto icon = std::make_unique<QLabel>();
-    icon->setPixmap(QIcon(QString::fromLatin1(IconResource)).pixmap(IconSize, IconSize));
-    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QWidget& placed = Controls().TakeOverPlaceholder(IconId, std::move(icon));
-    placed.resize(std::max(placed.width(), IconSize), std::max(placed.height(), IconSize));
-}
+    setWindowTitle(QStringLiteral("About Harunami"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    // The icon at its own size, not stretched.
+    m_icon = new QLabel(this);
+    m_icon->setPixmap(QIcon(QString::fromLatin1(IconResource)).pixmap(IconSize, IconSize));
+    m_icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_name = MakePlainLabel(QStringLiteral("Harunami! Kanji Learning Program"), this);
+    m_version = MakePlainLabel(FormatVersion(version), this);
+    m_credits = MakeLinkLabel(QString::fromLatin1(Credits), this);
+    m_webSite = MakeLinkLabel(Link(webSite, webSite), this);
+    m_support = MakeLinkLabel(Link(QStringLiteral("mailto:") + supportAddress, supportAddress), this);
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setDefault(true);
+    m_ok->setMinimumWidth(DesignX(50));
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
-void AboutDialog::OnCommand(int id)
-{
-    if (id == OkId) {
-        EndDialog(1);
-        return;
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(ViewMargins());
+    layout->setHorizontalSpacing(DesignX(7));
+    layout->setVerticalSpacing(RowSpacing());
+    layout->addWidget(m_icon, 0, 0, 5, 1, Qt::AlignTop);
+    int row = 0;
+    for (QLabel* label : {m_name, m_version, m_credits, m_webSite, m_support}) {
+        label->setMinimumWidth(DesignX(TextDialogUnits));
+        layout->addWidget(label, row++, 1);
     }
-    ModalDialog::OnCommand(id);
-}
-
-void AboutDialog::showEvent(QShowEvent* event)
-{
-    Controls().SetControlText(VersionId, FormatVersion(m_version));
-    if (!m_linksMade) {
-        m_linksMade = true;
-        MakeLinkLabel(*Controls().ControlAs<QLabel>(CreditsId), QString::fromLatin1(Credits));
-        MakeLinkLabel(*Controls().ControlAs<QLabel>(WebSiteId), Link(m_webSite, m_webSite));
-        MakeLinkLabel(*Controls().ControlAs<QLabel>(SupportId),
-                      Link(QStringLiteral("mailto:") + m_supportAddress, m_supportAddress));
-    }
-    ModalDialog::showEvent(event);
+    layout->setRowStretch(row++, 1);
+    layout->addWidget(m_ok, row, 1, Qt::AlignRight);
+    layout->setColumnStretch(1, 1);
+    resize(DesignPixels(DesignSize).expandedTo(sizeHint()));
 }
 
 void ShowAbout()
 {
     AboutDialog dialog(QApplication::activeWindow(), BuildVersion(), WebSiteAddress(), SupportAddress());
-    dialog.Run();
+    dialog.exec();
 }
 
 } // namespace Harunami

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/views/ReadingCandidates.h"
 
-#include "app/views/TestPage.h"
+#include "app/views/CharacterRecords.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,7 +27,7 @@ std::vector<std::string> BuildGroup(HarunamiCommon::IDatabase& database,
             ++fruitless;
             continue;
         }
-        const std::unique_ptr<HarunamiCommon::Character> other = LoadQuestionCharacter(database, id);
+        const std::unique_ptr<HarunamiCommon::Character> other = LoadCharacterRecord(database, id);
         std::string text = ((*other).*reading)().value_or(std::string());
         if (std::find(group.begin(), group.end(), text) != group.end()) {
             ++fruitless;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main frame's states driven through the real views, as the learner moves between them.
+#include "app/MainFrame.h"
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
 #include "app/dialogs/UserManagerDialog.h"
@@ -10,15 +11,17 @@
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
 #include "app/views/LessonView.h"
-#include "app/views/MainFrame.h"
 #include "app/views/ReadingTestPage.h"
 #include "app/views/TestView.h"
 #include "app/views/WritingTestPage.h"
 #include "app/widgets/CharacterGrid.h"
+#include "app/widgets/FittedButtons.h"
 #include "common/CategoryProgress.h"
 #include "support/FrameTestWorld.h"
-#include "support/WidgetPictures.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PendingWork.h"
 #include "support/TestPageSupport.h"
+#include "support/WidgetPictures.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,18 +40,12 @@ using FrameTest::ClickDialogButton;
 using FrameTest::ModalScript;
 using FrameTest::TestWorld;
 using HarunamiCommon::CategoryProgress;
+using HarunamiTest::RunPendingWork;
 
 Q_DECLARE_METATYPE(std::vector<std::uint16_t>)
 
 namespace {
 using Ids = std::vector<std::uint16_t>;
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
 
 // <Progress> of the Numbers category with these lists, for config.xml.
 std::string NumbersProgress(const Ids& learned, const Ids& untested)
@@ -99,25 +96,23 @@ public:
     static void Click(QWidget& control)
     {
         QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(8, control.height() / 2));
-        Settle();
+        RunPendingWork();
     }
-    void Press(DialogPanel& view, int id) const
+    static void Press(QAbstractButton& button)
     {
-        QWidget* control = view.Controls().Control(id);
-        QVERIFY2(control != nullptr && control->isEnabled() && control->isVisible(),
-                 qPrintable(QString::number(id)));
-        Click(*control);
+        QVERIFY2(button.isEnabled() && button.isVisible(), qPrintable(button.text()));
+        Click(button);
     }
 
     // Opens the category named name from the categories view.
     void OpenCategory(const QString& name) const
     {
-        auto& list = *m_frame.Categories().Controls().ControlAs<QTreeWidget>(CategoriesView::ListId);
+        QTreeWidget& list = m_frame.Categories().List();
         const QList<QTreeWidgetItem*> rows = list.findItems(name, Qt::MatchStartsWith);
         QVERIFY(!rows.isEmpty());
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(rows.front()).center());
-        Settle();
-        Press(m_frame.Categories(), CategoriesView::OpenId);
+        RunPendingWork();
+        Press(m_frame.Categories().OpenButton());
     }
 
     // Variant 1 of a character.
@@ -131,15 +126,15 @@ public:
     void TraceLessonCharacter(std::uint16_t id, bool next = true) const
     {
         LessonView& lesson = m_frame.Lesson();
-        for (const int box : {LessonView::OnReadingId, LessonView::KunReadingId, LessonView::MeaningId}) {
-            Click(*lesson.Controls().Control(box));
+        for (QWidget* box : std::initializer_list<QWidget*>{&lesson.OnReadingBox(), &lesson.KunReadingBox(),
+                                                            &lesson.MeaningBox()}) {
+            Click(*box);
         }
         const HarunamiCommon::ElementVariant variant = VariantOf(id);
-        auto& input = *lesson.Controls().ControlAs<InputCanvas>(LessonView::InputCanvasId);
-        HarunamiTest::WriteStrokes(input, variant, 0, variant.GetStrokeCount());
-        Settle();
+        HarunamiTest::WriteStrokes(lesson.Input(), variant, 0, variant.GetStrokeCount());
+        RunPendingWork();
         if (next) {
-            Press(lesson, LessonView::NextId);
+            Press(lesson.NextButton());
         }
     }
 
@@ -161,17 +156,18 @@ public:
             ReadingTestPage& page = test.ReadingPage();
             const std::string on = character.GetOnReading().value_or("");
             const std::string kun = character.GetKunReading().value_or("");
+            using HarunamiTest::Group;
             if (!right) {
-                HarunamiTest::ClickRadio(
-                    page, HarunamiTest::ReadingButtons(page, ReadingTestPage::OnRadioIds, on, false).front());
+                HarunamiTest::ClickRadio(page, Group::On,
+                                         HarunamiTest::ReadingButtons(page, Group::On, on, false).front());
             }
-            HarunamiTest::ClickRadio(
-                page, HarunamiTest::ReadingButtons(page, ReadingTestPage::OnRadioIds, on, true).front());
-            HarunamiTest::ClickRadio(
-                page, HarunamiTest::ReadingButtons(page, ReadingTestPage::KunRadioIds, kun, true).front());
+            HarunamiTest::ClickRadio(page, Group::On,
+                                     HarunamiTest::ReadingButtons(page, Group::On, on, true).front());
+            HarunamiTest::ClickRadio(page, Group::Kun,
+                                     HarunamiTest::ReadingButtons(page, Group::Kun, kun, true).front());
         }
-        Settle();
-        Press(test, TestView::NextId);
+        RunPendingWork();
+        Press(test.NextButton());
     }
 
     // Answers questions until the test ends: right, except for the characters in wrong.
@@ -209,8 +205,8 @@ class ViewSwitchingTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Settle(); }
-    void cleanup() { Settle(); }
+    void init() { RunPendingWork(); }
+    void cleanup() { RunPendingWork(); }
 
     void OpeningACategoryAndGoingBack()
     {
@@ -225,7 +221,7 @@ private slots:
         QVERIFY(!frame->Categories().isVisible());
         QVERIFY(frame->CurrentCategory() != nullptr);
         QCOMPARE(frame->CurrentCategory()->GetCategoryId(), TestWorld::NumbersCategory);
-        learner.Press(frame->Category(), CategoryView::BackId);
+        learner.Press(frame->Category().BackButton());
         QCOMPARE(frame->CurrentView(), &frame->Categories());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
@@ -237,7 +233,7 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::LessonId);
+        learner.Press(frame->Category().LessonButton());
         QCOMPARE(frame->CurrentView(), &frame->Lesson());
         for (std::uint16_t id = 0; id < 5; ++id) {
             learner.TraceLessonCharacter(id);
@@ -258,7 +254,7 @@ private slots:
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
         // What the category view's Learn command reports, for a character that waits for a test.
-        SendViewNotify(frame->Category(), VN_LEARN_ONE, 6);
+        emit frame->Category().learnOneRequested(6);
         QCOMPARE(frame->CurrentView(), &frame->Lesson());
         learner.TraceLessonCharacter(6);
         QCOMPARE(Untested(*frame->CurrentCategory()), (Ids{6, 6}));
@@ -279,11 +275,11 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::LessonId);
+        learner.Press(frame->Category().LessonButton());
         learner.TraceLessonCharacter(0);
         learner.TraceLessonCharacter(1, false);
         if (!close) {
-            learner.Press(frame->Lesson(), LessonView::AbortId);
+            learner.Press(frame->Lesson().AbortButton());
             QCOMPARE(frame->CurrentView(), &frame->Category());
             QCOMPARE(Untested(*frame->CurrentCategory()), Ids{});
         }
@@ -316,7 +312,7 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::TestId);
+        learner.Press(frame->Category().TestButton());
         QCOMPARE(frame->CurrentView(), &frame->Test());
         QCOMPARE(frame->Test().Records().size(), std::min<std::size_t>(5, untested.size()));
         learner.FinishTest(wrong);
@@ -337,7 +333,7 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::TestId);
+        learner.Press(frame->Category().TestButton());
         // Answer until one character is passed and one failed; the rest stays open.
         for (int i = 0;
              i < 40 && (frame->Test().PassedCharacters().empty() || frame->Test().FailedCharacters().empty());
@@ -369,7 +365,7 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::TestId);
+        learner.Press(frame->Category().TestButton());
         for (int i = 0; i < 40 && frame->Test().FailedCharacters().empty(); ++i) {
             learner.AnswerTestQuestion(false);
         }
@@ -377,14 +373,13 @@ private slots:
         QVERIFY(!failed.empty());
         ModalScript script;
         script.Then([](QDialog& d) {
-            auto& list = *static_cast<UserManagerDialog&>(d).Controls().ControlAs<QTreeWidget>(
-                UserManagerDialog::UserListId);
+            QTreeWidget& list = static_cast<UserManagerDialog&>(d).List();
             const QList<QTreeWidgetItem*> rows = list.findItems(QStringLiteral("Bert"), Qt::MatchExactly);
             QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                               list.visualItemRect(rows.front()).center());
-            ClickDialogButton(d, UserManagerDialog::OpenId);
+            ClickDialogButton(d, QStringLiteral("Open"));
         });
-        frame->RunCommand(MainFrame::UsersCommand);
+        frame->UsersAction().trigger();
         QCOMPARE(frame->CurrentView(), &frame->Categories());
         const std::string config = world.ReadConfig();
         Ids left{0, 1};
@@ -398,20 +393,26 @@ private slots:
         TestWorld world({"Anna"}, "Anna");
         std::unique_ptr<MainFrame> frame = CreateFrame();
         QVERIFY(frame);
+        frame->show();
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        // The window fits the view below the menu bar exactly.
-        QCOMPARE(frame->size(),
-                 QSize(frame->Category().width(), frame->Category().height() + frame->MenuBar().height()));
-        QCOMPARE(frame->Category().pos(), QPoint(0, frame->MenuBar().height()));
+        // The view fills the window below the menu bar.
+        QCOMPARE(frame->Category().geometry(), frame->centralWidget()->rect());
+        QCOMPARE(frame->centralWidget()->y(), frame->menuBar()->height());
+        frame->Category().RetestButton().setFocus();
+        const QWidget* focused = frame->focusWidget();
         const QRect frameBefore = frame->geometry();
         const QRect viewBefore = frame->Category().geometry();
         frame->move(frameBefore.topLeft() + QPoint(30, 20));
         const QRect moved = frame->geometry();
+
         frame->ShowView(frame->Category());
+
+        QVERIFY(frame->Category().isVisible());
+        QCOMPARE(frame->CurrentView(), &frame->Category());
         QCOMPARE(frame->geometry(), moved);
         QCOMPARE(frame->Category().geometry(), viewBefore);
-        QCOMPARE(frame->CurrentView(), &frame->Category());
+        QCOMPARE(frame->focusWidget(), focused);
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame-category"));
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
@@ -423,11 +424,10 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        HarunamiTest::RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        HarunamiTest::MessageBoxRecorder presenter;
         // Categories are read from the file each time: a damaged file fails the refresh after Back.
         world.Services().failCategoryLoads = true;
-        QTimer::singleShot(0, frame.get(), [&] { learner.Press(frame->Category(), CategoryView::BackId); });
+        QTimer::singleShot(0, frame.get(), [&] { learner.Press(frame->Category().BackButton()); });
         // Should the close never come, the loop ends anyway and the test fails instead of hanging.
         QTimer::singleShot(10000, frame.get(), [] { QCoreApplication::exit(-1); });
         const int exitCode = QApplication::exec();

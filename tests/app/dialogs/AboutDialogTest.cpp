@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/dialogs/AboutDialog.h"
 
+#include "app/shell/DialogUnits.h"
 #include "app/shell/HelpSystem.h"
 #include "app/shell/ProgramSettings.h"
 #include "app/shell/Version.h"
+#include "support/LayoutCheck.h"
 #include "support/WidgetPictures.h"
 
 #include <QDesktopServices>
@@ -29,12 +31,6 @@ public:
 public slots:
     void Open(const QUrl& url) { urls << url; }
 };
-
-QString LabelText(const AboutDialog& dialog, int id)
-{
-    const auto* label = dialog.Controls().ControlAs<QLabel>(id);
-    return label != nullptr ? label->text() : QString();
-}
 
 } // namespace
 
@@ -105,7 +101,7 @@ void AboutDialogTest::formatsTheVersion()
     AboutDialog dialog(nullptr, version, QStringLiteral("https://site.example/"),
                        QStringLiteral("a@site.example"));
     dialog.show();
-    QCOMPARE(LabelText(dialog, AboutDialog::VersionId), text);
+    QCOMPARE(dialog.VersionLabel().text(), text);
 }
 
 void AboutDialogTest::showsNameVersionLinksAndCredits()
@@ -119,27 +115,32 @@ void AboutDialogTest::showsNameVersionLinksAndCredits()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About Harunami"));
-    const DialogBaseUnits base = BaseUnitsOf(dialog.fontMetrics());
-    QCOMPARE(dialog.size(), DialogSizeToPixels(206, 111, base));
-    QCOMPARE(dialog.Controls().Control(AboutDialog::OkId)->geometry(),
-             DialogRectToPixels({149, 90, 50, 14}, base));
-    QCOMPARE(dialog.Controls().DefaultButton(), static_cast<int>(AboutDialog::OkId));
-    QCOMPARE(LabelText(dialog, AboutDialog::NameId), QStringLiteral("Harunami! Kanji Learning Program"));
-    QCOMPARE(LabelText(dialog, AboutDialog::VersionId), QStringLiteral("v2.0.5"));
+    // At least its designed size, with every text whole.
+    const DialogBaseUnits base = DialogFontBaseUnits();
+    QVERIFY(dialog.width() >= DialogSizeToPixels(206, 111, base).width());
+    QVERIFY(dialog.height() >= DialogSizeToPixels(206, 111, base).height());
+    const QStringList faults = HarunamiTest::LayoutFaults(dialog);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // OK at the bottom right, the default button.
+    const QRect ok = dialog.OkButton().geometry();
+    QVERIFY(ok.right() > dialog.width() / 2 && ok.bottom() > dialog.CreditsLabel().geometry().bottom());
+    QVERIFY(dialog.OkButton().isDefault());
+    QCOMPARE(dialog.NameLabel().text(), QStringLiteral("Harunami! Kanji Learning Program"));
+    QCOMPARE(dialog.VersionLabel().text(), QStringLiteral("v2.0.5"));
 
-    const auto* site = dialog.Controls().ControlAs<QLabel>(AboutDialog::WebSiteId);
-    const auto* support = dialog.Controls().ControlAs<QLabel>(AboutDialog::SupportId);
+    const auto* site = &dialog.WebSiteLabel();
+    const auto* support = &dialog.SupportLabel();
     QVERIFY(site->openExternalLinks() && support->openExternalLinks());
     QCOMPARE(site->text(),
              QStringLiteral("<a href=\"https://site.example/harunami\">https://site.example/harunami</a>"));
     QCOMPARE(support->text(), QStringLiteral("<a href=\"mailto:help@site.example\">help@site.example</a>"));
 
-    const QString credits = LabelText(dialog, AboutDialog::CreditsId);
+    const QString credits = dialog.CreditsLabel().text();
     for (const char* credit :
          {"KanjiVG", "Ulrich Apel", "CC BY-SA 3.0", "KANJIDIC2", "EDRDG", "CC BY-SA 4.0"}) {
         QVERIFY2(credits.contains(QLatin1String(credit)), credit);
     }
-    const QPixmap icon = dialog.Controls().ControlAs<QLabel>(AboutDialog::IconId)->pixmap();
+    const QPixmap icon = dialog.Icon().pixmap();
     QCOMPARE(icon.size(), QSize(32, 32));
     // Centred over its owner.
     QVERIFY((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 2);
@@ -150,8 +151,8 @@ void AboutDialogTest::okAndCancelEndTheDialog_data()
 {
     QTest::addColumn<bool>("clickOk");
     QTest::addColumn<int>("result");
-    QTest::newRow("OK") << true << 1;
-    QTest::newRow("Escape") << false << 2;
+    QTest::newRow("OK") << true << int(QDialog::Accepted);
+    QTest::newRow("Escape") << false << int(QDialog::Rejected);
 }
 
 void AboutDialogTest::okAndCancelEndTheDialog()
@@ -164,7 +165,7 @@ void AboutDialogTest::okAndCancelEndTheDialog()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     if (clickOk) {
-        QTest::mouseClick(dialog.Controls().ControlAs<QPushButton>(AboutDialog::OkId), Qt::LeftButton);
+        QTest::mouseClick(&dialog.OkButton(), Qt::LeftButton);
     } else {
         QTest::keyClick(&dialog, Qt::Key_Escape);
     }

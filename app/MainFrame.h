@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "common/IConfigStore.h"
+#include "common/UserProgress.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+
+namespace Harunami {
+
+class CategoriesView;
+class CategoryView;
+class ContextHelpFilter;
+class LessonView;
+class TestView;
+
+// The program's only top-level window: the menu bar, the four views of which it shows one, and the open
+// learner's progress. The views say what happened with their signals; the frame records it and shows the next
+// view. Progress reaches config.xml when another learner is opened and when the window closes.
+//
+// What each view's signal means, and what the frame does with it (the design numbers these per sender):
+//   categories view  categoryOpened (0, open category): opens the category in the category view
+//   category view    lessonRequested (0, start lesson): a lesson on the next characters to learn
+//                    learnOneRequested (1, learn one): a lesson on that one character
+//                    testRequested (2, start test): a test on the first five untested characters
+//                    backRequested (3, back): the categories view again, its row brought up to date
+//   lesson view      lessonCompleted (0): the taught characters join the untested list; category view
+//                    lessonAborted (1): nothing recorded; category view
+//   test view        testFinished (0), testAborted (1): passed characters learned, failed ones to learn
+//                    again; category view
+//   reading and writing pages report answeredRight (0) and answeredWrong (1) to the test view, and the user
+//   manager currentUserDeleted, after which the frame drops the open progress unsaved.
+class MainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The window's title, by which a second start finds the running copy.
+    static constexpr auto Title = "Harunami!";
+    // Characters in one lesson or test at most.
+    static constexpr std::uint16_t LessonSize = 5;
+    static constexpr std::uint16_t TestSize = 5;
+    // The zoom steps of the views' texts and glyphs, in percent of the designed size.
+    static constexpr std::array<int, 10> ZoomSteps{80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
+
+    // How the frame starts; tests replace the splash picture.
+    struct Options
+    {
+        // The splash picture; an empty name shows no splash window.
+        QString splashPicture;
+    };
+    // The options the program uses.
+    static Options DefaultOptions();
+
+    // Creates the main window at firstRect, its default size: opens the database under the splash window,
+    // opens the store and the learner (asking through the user manager when none can be opened), places the
+    // window and builds the views. Returns null when the creation failed; the failure has been reported then.
+    static std::unique_ptr<MainFrame> Create(const QRect& firstRect,
+                                             const Options& options = DefaultOptions());
+    ~MainFrame() override;
+    MainFrame(const MainFrame&) = delete;
+    MainFrame& operator=(const MainFrame&) = delete;
+
+    // Shows view in the view area; nothing happens if it is shown already.
+    void ShowView(QWidget& view);
+    // Saves the open learner unless deleted meanwhile, then takes progress: shows the categories view for it,
+    // or hides the window when there is none.
+    void SetUserProgress(std::unique_ptr<HarunamiCommon::UserProgress> progress);
+
+    // The view shown now, or null.
+    QWidget* CurrentView() const { return m_currentView; }
+    // The four views.
+    CategoriesView& Categories() const { return *m_categoriesView; }
+    LessonView& Lesson() const { return *m_lessonView; }
+    TestView& Test() const { return *m_testView; }
+    CategoryView& Category() const { return *m_categoryView; }
+    // The open learner's progress, or null.
+    HarunamiCommon::UserProgress* OpenProgress() const { return m_userProgress.get(); }
+    // The progress of the category being worked on, or null.
+    HarunamiCommon::CategoryProgress* CurrentCategory() const { return m_currentCategory; }
+
+    // The menu commands.
+    QAction& UsersAction() const { return *m_usersAction; }
+    QAction& ExitAction() const { return *m_exitAction; }
+    QAction& ZoomInAction() const { return *m_zoomInAction; }
+    QAction& ZoomOutAction() const { return *m_zoomOutAction; }
+    QAction& ResetZoomAction() const { return *m_resetZoomAction; }
+    QAction& GuideLinesAction() const { return *m_guideLinesAction; }
+    QAction& ContentsAction() const { return *m_contentsAction; }
+    QAction& WebSiteAction() const { return *m_webSiteAction; }
+    QAction& AboutAction() const { return *m_aboutAction; }
+
+    // The zoom of the views' texts and glyphs, in percent.
+    int ZoomPercent() const { return m_zoomPercent; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    MainFrame();
+    bool Initialise(const QRect& firstRect, const Options& options);
+    // The learner to open at start-up: the current one, the only one, or the one chosen in the user manager.
+    // Null when the learner closed the user manager without opening anyone.
+    std::unique_ptr<HarunamiCommon::UserProgress> ChooseLearner(QWidget* owner);
+    void CreateMenuBar();
+    void CreateViews();
+    void ConnectViews();
+    void ApplyViewSettings();
+
+    // What the views' signals lead to.
+    void OpenCategory();
+    void StartLesson();
+    void LearnOne(int characterId);
+    void StartTest();
+    void BackToCategories();
+    void LessonCompleted();
+    void ReturnToCategory();
+    void TestEnded();
+
+    // Saves the open learner if it is still the store's current user, that is, was not deleted.
+    void SaveOpenUserIfCurrent();
+    // Takes progress without saving anything first.
+    void TakeUserProgress(std::unique_ptr<HarunamiCommon::UserProgress> progress);
+    void RunUserManager();
+    void DropDeletedUser();
+    // Moves passed characters to the learned list and failed ones out of the untested list; resets the test.
+    void ApplyTest();
+    void FocusCurrentView();
+
+    void ZoomIn();
+    void ZoomOut();
+    void ResetZoom();
+    void SetZoom(int percent);
+    void SetGuideLines(bool shown);
+
+    QPointer<QWidget> m_currentView;
+    CategoriesView* m_categoriesView = nullptr;
+    LessonView* m_lessonView = nullptr;
+    TestView* m_testView = nullptr;
+    CategoryView* m_categoryView = nullptr;
+    HarunamiCommon::IConfigStore* m_store = nullptr;
+    std::unique_ptr<HarunamiCommon::UserProgress> m_userProgress;
+    HarunamiCommon::CategoryProgress* m_currentCategory = nullptr;
+    std::unique_ptr<ContextHelpFilter> m_contextHelp;
+    bool m_closed = false;
+    int m_zoomPercent = 100;
+
+    QAction* m_usersAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QAction* m_zoomInAction = nullptr;
+    QAction* m_zoomOutAction = nullptr;
+    QAction* m_resetZoomAction = nullptr;
+    QAction* m_guideLinesAction = nullptr;
+    QAction* m_contentsAction = nullptr;
+    QAction* m_webSiteAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+};
+
+} // namespace Harunami
