@@ -9,6 +9,7 @@
 #include "app/shell/DataErrors.h"
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,22 +41,18 @@ public:
     }
 };
 
-class PrintingPresenter final : public IMessageBoxPresenter
+// Writes each message box out instead of showing it.
+void PrintBox(const MessageBoxRequest& request)
 {
-public:
-    MessageResult Present(const MessageBoxRequest& request) override
-    {
-        const QString owner = request.owner != nullptr ? request.owner->objectName() : QStringLiteral("none");
-        const QString icon =
-            request.icon == MessageIcon::Error ? QStringLiteral("error") : QStringLiteral("other");
-        const QString buttons =
-            request.buttons == MessageButtons::Ok ? QStringLiteral("ok") : QStringLiteral("yes-no");
-        Say(QStringLiteral("box %1|%2|%3|%4|%5")
-                .arg(request.title, request.text, icon, buttons, owner)
-                .toStdString());
-        return MessageResult::Ok;
-    }
-};
+    const QString owner = request.owner != nullptr ? request.owner->objectName() : QStringLiteral("none");
+    const QString icon =
+        request.icon == MessageIcon::Error ? QStringLiteral("error") : QStringLiteral("other");
+    const QString buttons =
+        request.buttons == MessageButtons::Ok ? QStringLiteral("ok") : QStringLiteral("yes-no");
+    Say(QStringLiteral("box %1|%2|%3|%4|%5")
+            .arg(request.title, request.text, icon, buttons, owner)
+            .toStdString());
+}
 
 class ProbeWindow final : public QWidget
 {
@@ -108,8 +105,8 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "window";
     ProbeCrashHandler crashHandler;
-    PrintingPresenter presenter;
-    const ScopedMessageBoxPresenter presenterScope(presenter);
+    HarunamiTest::MessageBoxRecorder presenter;
+    presenter.onPresent = PrintBox;
     StartupOptions options;
     options.crashHandler = &crashHandler;
     options.instanceDirectory = qEnvironmentVariable("HARUNAMI_INSTANCE_DIR");
