@@ -11,6 +11,7 @@
 #include "app/views/CategoryView.h"
 #include "app/views/LessonView.h"
 #include "common/UserProgress.h"
+#include "support/FrameLearner.h"
 #include "support/FrameTestWorld.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PendingWork.h"
@@ -32,6 +33,8 @@
 
 using namespace Harunami;
 using FrameTest::ClickDialogButton;
+using FrameTest::CloseInLoop;
+using FrameTest::CreateFrame;
 using FrameTest::ModalScript;
 using FrameTest::TestWorld;
 using HarunamiTest::MessageBoxRecorder;
@@ -43,25 +46,6 @@ namespace {
 MainFrame::Options NoSplash()
 {
     return {QString()};
-}
-
-std::unique_ptr<MainFrame> CreateFrame()
-{
-    return MainFrame::Create(FirstMainWindowRect(DialogFontBaseUnits()), NoSplash());
-}
-
-// Closes the window the way the program does, inside the event loop, which its close ends; returns the loop's
-// exit code. A quit handled outside a running loop would end every later dialog at once.
-int CloseInLoop(MainFrame& frame, const std::function<void()>& close = {})
-{
-    QTimer::singleShot(0, &frame, [&frame, close] {
-        if (close) {
-            close();
-        } else {
-            frame.close();
-        }
-    });
-    return QApplication::exec();
 }
 
 std::string OpenName(const MainFrame& frame)

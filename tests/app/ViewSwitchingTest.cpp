@@ -17,6 +17,7 @@
 #include "app/widgets/CharacterGrid.h"
 #include "app/widgets/FittedButtons.h"
 #include "common/CategoryProgress.h"
+#include "support/FrameLearner.h"
 #include "support/FrameTestWorld.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PendingWork.h"
@@ -37,163 +38,21 @@
 
 using namespace Harunami;
 using FrameTest::ClickDialogButton;
+using FrameTest::CloseInLoop;
+using FrameTest::CreateFrame;
+using FrameTest::Ids;
+using FrameTest::Learned;
+using FrameTest::Learner;
 using FrameTest::ModalScript;
+using FrameTest::NumbersProgress;
 using FrameTest::TestWorld;
+using FrameTest::Untested;
 using HarunamiCommon::CategoryProgress;
 using HarunamiTest::RunPendingWork;
 
 Q_DECLARE_METATYPE(std::vector<std::uint16_t>)
 
 namespace {
-using Ids = std::vector<std::uint16_t>;
-
-// <Progress> of the Numbers category with these lists, for config.xml.
-std::string NumbersProgress(const Ids& learned, const Ids& untested)
-{
-    std::ostringstream xml;
-    const auto list = [&xml](const char* name, const Ids& ids) {
-        if (ids.empty()) {
-            xml << "<" << name << "/>";
-            return;
-        }
-        xml << "<" << name << ">";
-        for (const std::uint16_t id : ids) {
-            xml << "<Character id=\"" << id << "\"/>";
-        }
-        xml << "</" << name << ">";
-    };
-    xml << "<Progress categoryId=\"0\">";
-    list("Learned", learned);
-    list("Untested", untested);
-    xml << "</Progress>";
-    return xml.str();
-}
-
-Ids Learned(const CategoryProgress& progress)
-{
-    Ids ids;
-    for (std::uint16_t i = 0; i < progress.GetLearnedCount(); ++i) {
-        ids.push_back(progress.GetLearned(i));
-    }
-    return ids;
-}
-
-Ids Untested(const CategoryProgress& progress)
-{
-    Ids ids;
-    for (std::uint16_t i = 0; i < progress.GetUntestedCount(); ++i) {
-        ids.push_back(progress.GetUntested(i));
-    }
-    return ids;
-}
-
-// The learner in front of a main frame: clicks, ticks and writes in whatever view it shows.
-class Learner
-{
-public:
-    explicit Learner(MainFrame& frame) : m_frame(frame) {}
-
-    static void Click(QWidget& control)
-    {
-        QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(8, control.height() / 2));
-        RunPendingWork();
-    }
-    static void Press(QAbstractButton& button)
-    {
-        QVERIFY2(button.isEnabled() && button.isVisible(), qPrintable(button.text()));
-        Click(button);
-    }
-
-    // Opens the category named name from the categories view.
-    void OpenCategory(const QString& name) const
-    {
-        QTreeWidget& list = m_frame.Categories().List();
-        const QList<QTreeWidgetItem*> rows = list.findItems(name, Qt::MatchStartsWith);
-        QVERIFY(!rows.isEmpty());
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(rows.front()).center());
-        RunPendingWork();
-        Press(m_frame.Categories().OpenButton());
-    }
-
-    // Variant 1 of a character.
-    static HarunamiCommon::ElementVariant VariantOf(std::uint16_t id)
-    {
-        HarunamiCommon::IDatabase& database = GetDatabase();
-        return database.LoadElement(database.LoadCharacter(id)->GetElementId())->GetVariant(0);
-    }
-
-    // Confirms the three facts, traces every stroke and, when next, presses Next.
-    void TraceLessonCharacter(std::uint16_t id, bool next = true) const
-    {
-        LessonView& lesson = m_frame.Lesson();
-        for (QWidget* box : std::initializer_list<QWidget*>{&lesson.OnReadingBox(), &lesson.KunReadingBox(),
-                                                            &lesson.MeaningBox()}) {
-            Click(*box);
-        }
-        const HarunamiCommon::ElementVariant variant = VariantOf(id);
-        HarunamiTest::WriteStrokes(lesson.Input(), variant, 0, variant.GetStrokeCount());
-        RunPendingWork();
-        if (next) {
-            Press(lesson.NextButton());
-        }
-    }
-
-    // Answers the question the test view shows and presses Next.
-    void AnswerTestQuestion(bool right) const
-    {
-        TestView& test = m_frame.Test();
-        QVERIFY(test.CurrentCharacter() != nullptr);
-        const HarunamiCommon::Character& character = *test.CurrentCharacter();
-        if (!test.WritingPage().isHidden()) {
-            WritingTestPage& page = test.WritingPage();
-            if (!right) {
-                // Looking before writing makes the answer wrong.
-                HarunamiTest::ClickCanvas(page.Display());
-            }
-            const HarunamiCommon::ElementVariant variant = VariantOf(character.GetId());
-            HarunamiTest::WriteStrokes(page.Input(), variant, 0, variant.GetStrokeCount());
-        } else {
-            ReadingTestPage& page = test.ReadingPage();
-            const std::string on = character.GetOnReading().value_or("");
-            const std::string kun = character.GetKunReading().value_or("");
-            using HarunamiTest::Group;
-            if (!right) {
-                HarunamiTest::ClickRadio(page, Group::On,
-                                         HarunamiTest::ReadingButtons(page, Group::On, on, false).front());
-            }
-            HarunamiTest::ClickRadio(page, Group::On,
-                                     HarunamiTest::ReadingButtons(page, Group::On, on, true).front());
-            HarunamiTest::ClickRadio(page, Group::Kun,
-                                     HarunamiTest::ReadingButtons(page, Group::Kun, kun, true).front());
-        }
-        RunPendingWork();
-        Press(test.NextButton());
-    }
-
-    // Answers questions until the test ends: right, except for the characters in wrong.
-    void FinishTest(const Ids& wrong = {}, int maximumQuestions = 100) const
-    {
-        for (int i = 0; i < maximumQuestions && m_frame.CurrentView() == &m_frame.Test(); ++i) {
-            const std::uint16_t id = m_frame.Test().CurrentCharacter()->GetId();
-            AnswerTestQuestion(std::find(wrong.begin(), wrong.end(), id) == wrong.end());
-        }
-    }
-
-private:
-    MainFrame& m_frame;
-};
-
-std::unique_ptr<MainFrame> CreateFrame()
-{
-    return MainFrame::Create(FirstMainWindowRect(DialogFontBaseUnits()), MainFrame::Options{QString()});
-}
-
-int CloseInLoop(MainFrame& frame)
-{
-    QTimer::singleShot(0, &frame, [&frame] { frame.close(); });
-    return QApplication::exec();
-}
-
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
