@@ -27,18 +27,21 @@ class TestView;
 // learner's progress. The views say what happened with their signals; the frame records it and shows the next
 // view. Progress reaches config.xml when another learner is opened and when the window closes.
 //
-// What each view's signal means, and what the frame does with it (the design numbers these per sender):
-//   categories view  categoryOpened (0, open category): opens the category in the category view
-//   category view    lessonRequested (0, start lesson): a lesson on the next characters to learn
-//                    learnOneRequested (1, learn one): a lesson on that one character
-//                    testRequested (2, start test): a test on the first five untested characters
-//                    backRequested (3, back): the categories view again, its row brought up to date
-//   lesson view      lessonCompleted (0): the taught characters join the untested list; category view
-//                    lessonAborted (1): nothing recorded; category view
-//   test view        testFinished (0), testAborted (1): passed characters learned, failed ones to learn
-//                    again; category view
-//   reading and writing pages report answeredRight (0) and answeredWrong (1) to the test view, and the user
-//   manager currentUserDeleted, after which the frame drops the open progress unsaved.
+// What each view's signal means, with the notification code it stands for (numbered per sender), and what the
+// frame does with it:
+//   categories view  categoryOpened     VN_OPEN_CATEGORY   0  opens the category in the category view
+//   category view    lessonRequested    VN_START_LESSON    0  a lesson on the next characters to learn
+//                    learnOneRequested  VN_LEARN_ONE       1  a lesson on that one character
+//                    testRequested      VN_START_TEST      2  a test on the first five untested characters
+//                    backRequested      VN_BACK            3  the categories view again, its row up to date
+//   lesson view      lessonCompleted    VN_LESSON_COMPLETE 0  the taught characters join the untested list;
+//                                                             category view
+//                    lessonAborted      VN_LESSON_ABORTED  1  nothing recorded; category view
+//   test view        testFinished       VN_TEST_FINISHED   0  passed characters learned, failed ones to learn
+//                    testAborted        VN_TEST_ABORTED    1  again; category view
+//   test pages       answeredRight      VN_ANSWER_RIGHT    0  to the test view, which scores the page
+//                    answeredWrong      VN_ANSWER_WRONG    1
+//   user manager     currentUserDeleted WM_USERDELETED        the frame drops the open progress unsaved
 class MainFrame : public QMainWindow
 {
     Q_OBJECT

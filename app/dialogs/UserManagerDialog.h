@@ -58,8 +58,8 @@ public:
     QPushButton& CloseButton() const { return *m_close; }
 
 signals:
-    // The learner confirmed the deletion of the current user, who is gone from config.xml (the design's
-    // WM_USERDELETED): the owner drops the open progress without saving it.
+    // The learner confirmed the deletion of the current user, who is gone from config.xml: the owner
+    // drops the open progress without saving it.
     void currentUserDeleted();
 
 protected:

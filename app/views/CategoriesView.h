@@ -48,8 +48,7 @@ public:
     QPushButton& OpenButton() const { return *m_open; }
 
 signals:
-    // The learner opened the selected category, whose id GetSelectedCategory gives (the design's
-    // VN_OPEN_CATEGORY).
+    // The learner opened the selected category, whose id GetSelectedCategory gives.
     void categoryOpened(int categoryId);
 
 protected:

@@ -85,13 +85,13 @@ public:
     QAction& UntestedInfoAction() const { return *m_untestedInfoAction; }
 
 signals:
-    // The learner asked for a lesson on new characters (the design's VN_START_LESSON).
+    // The learner asked for a lesson on new characters.
     void lessonRequested();
-    // The learner asked for a lesson on one character to be learned (VN_LEARN_ONE).
+    // The learner asked for a lesson on one character to be learned.
     void learnOneRequested(int characterId);
-    // The learner asked for a test: Test, and Retest after it moved characters back (VN_START_TEST).
+    // The learner asked for a test: Test, and Retest after it moved characters back.
     void testRequested();
-    // The learner went back to the list of categories: Back, Escape, a failed read (VN_BACK).
+    // The learner went back to the list of categories: Back, Escape, a failed read.
     void backRequested();
 
 protected:

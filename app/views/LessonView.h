@@ -49,6 +49,8 @@ public:
 
     // The characters finished with Next in this lesson, in that order; read after lessonCompleted().
     std::vector<std::uint16_t> LearnedCharacters() const { return m_learned; }
+    // The character being taught, or null.
+    const HarunamiCommon::Character* CurrentCharacter() const { return m_character.get(); }
 
     // Shows or hides the guide lines of the writing square.
     void SetGuideLinesShown(bool shown);
@@ -69,9 +71,9 @@ public:
     QPushButton& NextButton() const { return *m_next; }
 
 signals:
-    // Every character of the lesson was traced and confirmed (the design's VN_LESSON_COMPLETE).
+    // Every character of the lesson was traced and confirmed.
     void lessonCompleted();
-    // The lesson was aborted: Abort, Escape, or a data file that failed (VN_LESSON_ABORTED).
+    // The lesson was aborted: Abort, Escape, or a data file that failed.
     void lessonAborted();
 
 protected:

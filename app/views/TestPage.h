@@ -24,9 +24,9 @@ public:
     virtual bool IsAnswered() const = 0;
 
 signals:
-    // The question was answered right (the design's VN_ANSWER_RIGHT).
+    // The question was answered right.
     void answeredRight();
-    // The question was answered wrong (VN_ANSWER_WRONG).
+    // The question was answered wrong.
     void answeredWrong();
 };
 

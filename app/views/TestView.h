@@ -94,9 +94,9 @@ public:
     void UpdateControls() override;
 
 signals:
-    // Every character of the test is decided and the learner pressed Next (the design's VN_TEST_FINISHED).
+    // Every character of the test is decided and the learner pressed Next.
     void testFinished();
-    // The test was aborted: Abort, Escape, or a character that could not be read (VN_TEST_ABORTED).
+    // The test was aborted: Abort, Escape, or a character that could not be read.
     void testAborted();
 
 protected:

@@ -12,7 +12,7 @@
 namespace Harunami {
 
 namespace {
-// The writing square of the design, 157 dialog units wide, and how much of it a small window keeps.
+// The writing square at the designed size, 157 dialog units wide, and how much of it a small window keeps.
 constexpr int WritingSquareDialogUnits = 157;
 constexpr int SmallestWritingSquarePercent = 60;
 constexpr int MarginDialogUnits = 7;

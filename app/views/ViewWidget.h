@@ -37,7 +37,7 @@ protected:
     // Makes button the default button, taking the mark from the previous one; null removes the mark.
     void SetDefaultButton(QPushButton* button);
 
-    // A push button of this view, at least as wide as the design's buttons, whose click runs slot on the
+    // A push button of this view, at least as wide as the designed buttons, whose click runs slot on the
     // view, then the idle update.
     template <typename View, typename Slot>
     QPushButton* MakeButton(const QString& text, View* view, Slot slot)
@@ -51,7 +51,7 @@ protected:
         return button;
     }
 
-    // The design's push buttons are 50 dialog units wide.
+    // The designed push buttons are 50 dialog units wide.
     static int DesignedButtonWidth();
 
     void keyPressEvent(QKeyEvent* event) override;

@@ -516,8 +516,8 @@ void CharacterGrid::changeEvent(QEvent* event)
 
 void CharacterGrid::UpdateFonts()
 {
-    // The header and empty-text fonts are the design's; a grid whose cells follow its font grows them with
-    // it.
+    // The header and empty-text fonts keep their designed size; a grid whose cells follow its font grows them
+    // with it.
     const qreal points = font().pointSizeF();
     const qreal scale = m_cellDialogUnits > 0 && points > 0 ? points / DesignedPointSize : 1.0;
     m_headerFont = QFont(QStringLiteral("Verdana"), 9, QFont::Bold);
