@@ -43,16 +43,34 @@ QPoint Pixel(PointF point)
 
 // What the solid round stroke pen covers drawing lines through the stroke's points from index `from` on: a
 // single point covers nothing. Kept strokes and the live line both come from here, so that keeping a stroke
-// changes nothing on screen. The round ends and joins are flattened here once, not at every redraw.
-QPainterPath StrokeOutline(const Polyline& stroke, std::size_t from, qreal penWidth)
+// changes nothing on screen. The round ends and joins are flattened here once, not at every redraw. With an
+// area, only the lines within the pen's reach of it are taken: a paint clipped to the area shows the same
+// pixels, and the newest piece of a long live line costs no more than the first.
+QPainterPath StrokeOutline(const Polyline& stroke, std::size_t from, qreal penWidth, const QRectF& area = {})
 {
     const auto& points = stroke.Points();
     if (points.size() < from + 2) {
         return {};
     }
-    QPainterPath lines(Point(points[from]));
+    const qreal reach = penWidth / 2 + 1;
+    QPainterPath lines;
+    bool open = false;
     for (std::size_t i = from + 1; i < points.size(); ++i) {
-        lines.lineTo(Point(points[i]));
+        const QPointF start = Point(points[i - 1]);
+        const QPointF end = Point(points[i]);
+        if (!area.isNull() &&
+            !QRectF(start, end).normalized().adjusted(-reach, -reach, reach, reach).intersects(area)) {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            lines.moveTo(start);
+            open = true;
+        }
+        lines.lineTo(end);
+    }
+    if (lines.isEmpty()) {
+        return {};
     }
     QPainterPathStroker pen;
     pen.setWidth(penWidth);
@@ -304,7 +322,8 @@ void InputCanvas::PaintOverlay(QPainter& painter)
     // The live line sits on the widget, not in the back buffer: the same pen and the same smooth edges as a
     // kept stroke, so keeping it changes nothing on screen.
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.fillPath(StrokeOutline(m_currentStroke, m_liveFrom, PenWidth()), Qt::black);
+    painter.fillPath(StrokeOutline(m_currentStroke, m_liveFrom, PenWidth(), painter.clipBoundingRect()),
+                     Qt::black);
 }
 
 } // namespace Harunami

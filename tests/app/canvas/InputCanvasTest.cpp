@@ -78,6 +78,7 @@ class InputCanvasTest : public QObject
 
 private slots:
     void KeptStrokeIsStoredNotifiedAndDrawn();
+    void LiveLinePaintedPieceByPieceIsTheWholeLine();
     void NotificationsBracketTheDrawingIntoTheBackBuffer();
     void RejectedStrokeVanishesWhileEarlierOnesStay();
     void UndoAfterThreeStrokesRedrawsTwoFromScratch();
@@ -121,6 +122,29 @@ void InputCanvasTest::KeptStrokeIsStoredNotifiedAndDrawn()
     QCOMPARE(canvas.CopyCurrentStroke(), (Polyline{{20, 80}, {80, 80}, {140, 80}}));
     QCOMPARE(Shown(canvas, 80, 80), kInk);
     QCOMPARE(Shown(canvas, 80, 60), Background(canvas));
+}
+
+void InputCanvasTest::LiveLinePaintedPieceByPieceIsTheWholeLine()
+{
+    FakeView view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    InputCanvas& canvas = *view.canvas;
+    // A long zigzag that crosses itself, each move painted on its own, as the learner's mouse is.
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, At(canvas, 15, 15));
+    for (int i = 1; i <= 90; ++i) {
+        const int x = 15 + (i * 37) % 140;
+        const int y = 15 + i + (i % 2) * 9;
+        QTest::mouseMove(&canvas, At(canvas, x, y));
+        QCoreApplication::processEvents();
+    }
+    // What the screen shows is what one paint of the whole line shows.
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(view.winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    const QImage whole = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(screen.copy(canvas.geometry()), whole);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, 15, 15));
 }
 
 void InputCanvasTest::NotificationsBracketTheDrawingIntoTheBackBuffer()
