@@ -257,12 +257,7 @@ private slots:
             frame = created.get();
             QTimer::singleShot(0, frame, [frame, fromCategory, &categoryOpened] {
                 if (fromCategory) {
-                    QTreeWidget& list = frame->Categories().List();
-                    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                                      list.visualItemRect(list.topLevelItem(0)).center());
-                    RunPendingWork();
-                    QTest::mouseClick(&frame->Categories().OpenButton(), Qt::LeftButton);
-                    RunPendingWork();
+                    FrameTest::Learner(*frame).OpenCategory(QStringLiteral("Numbers"));
                     categoryOpened = frame->CurrentView() == &frame->Category();
                 }
                 frame->UsersAction().trigger();
@@ -546,12 +541,7 @@ private slots:
         std::unique_ptr<MainFrame> frame = CreateFrame();
         QVERIFY(frame);
         frame->show();
-        QTreeWidget& list = frame->Categories().List();
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualItemRect(list.topLevelItem(0)).center());
-        RunPendingWork();
-        QTest::mouseClick(&frame->Categories().OpenButton(), Qt::LeftButton);
-        RunPendingWork();
+        FrameTest::Learner(*frame).OpenCategory(QStringLiteral("Numbers"));
         QCOMPARE(frame->CurrentView(), &frame->Category());
         QVERIFY(frame->Category().LentProgress() != nullptr);
 

@@ -49,57 +49,48 @@ bool Composite(const QWidget& widget)
 void CheckText(const QWidget& widget, QStringList& faults)
 {
     const QSize size = widget.size();
-    const auto tooShort = [&](int needed) { return size.height() < needed; };
-    if (const auto* fitted = qobject_cast<const Harunami::FittedLabel*>(&widget)) {
-        if (tooShort(fitted->minimumSizeHint().height())) {
+    // A control that fits its text itself: tall enough for its lines, and cut only with the whole text as its
+    // tooltip.
+    const auto checkFitted = [&](int neededHeight, bool cut, const QString& text) {
+        if (size.height() < neededHeight) {
             faults << QStringLiteral("lines cut off: ") + Describe(widget);
         }
-        if (fitted->Shown().cut && fitted->toolTip() != fitted->Text()) {
+        if (cut && widget.toolTip() != text) {
             faults << QStringLiteral("cut without the whole text as tooltip: ") + Describe(widget);
         }
+    };
+    // A control whose text needs a size of its own.
+    const auto checkNeeded = [&](QSize needed) {
+        if (needed.width() > size.width() || needed.height() > size.height()) {
+            faults << QStringLiteral("text does not fit (needs %1x%2): ")
+                              .arg(needed.width())
+                              .arg(needed.height()) +
+                          Describe(widget);
+        }
+    };
+    if (const auto* fitted = qobject_cast<const Harunami::FittedLabel*>(&widget)) {
+        checkFitted(fitted->minimumSizeHint().height(), fitted->Shown().cut, fitted->Text());
         return;
     }
     if (const auto* box = qobject_cast<const Harunami::ConfirmationCheckBox*>(&widget)) {
-        if (tooShort(box->minimumSizeHint().height())) {
-            faults << QStringLiteral("lines cut off: ") + Describe(widget);
-        }
-        if (box->IsCut() && box->toolTip() != box->Text()) {
-            faults << QStringLiteral("cut without the whole text as tooltip: ") + Describe(widget);
-        }
+        checkFitted(box->minimumSizeHint().height(), box->IsCut(), box->Text());
         return;
     }
     if (const auto* candidate = qobject_cast<const Harunami::CandidateButton*>(&widget)) {
-        if (tooShort(candidate->minimumSizeHint().height())) {
-            faults << QStringLiteral("text cut off: ") + Describe(widget);
-        }
-        if (candidate->IsCut() && candidate->toolTip() != candidate->Text()) {
-            faults << QStringLiteral("cut without the whole text as tooltip: ") + Describe(widget);
-        }
+        checkFitted(candidate->minimumSizeHint().height(), candidate->IsCut(), candidate->Text());
         return;
     }
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
         if (label->text().isEmpty() && label->pixmap().isNull()) {
             return;
         }
-        const QSize needed =
-            label->wordWrap() ? QSize(label->minimumSizeHint().width(), label->heightForWidth(size.width()))
-                              : label->sizeHint();
-        if (needed.width() > size.width() || needed.height() > size.height()) {
-            faults << QStringLiteral("text does not fit (needs %1x%2): ")
-                              .arg(needed.width())
-                              .arg(needed.height()) +
-                          Describe(widget);
-        }
+        checkNeeded(label->wordWrap()
+                        ? QSize(label->minimumSizeHint().width(), label->heightForWidth(size.width()))
+                        : label->sizeHint());
         return;
     }
     if (qobject_cast<const QAbstractButton*>(&widget) != nullptr) {
-        const QSize needed = widget.sizeHint();
-        if (needed.width() > size.width() || needed.height() > size.height()) {
-            faults << QStringLiteral("text does not fit (needs %1x%2): ")
-                              .arg(needed.width())
-                              .arg(needed.height()) +
-                          Describe(widget);
-        }
+        checkNeeded(widget.sizeHint());
         return;
     }
     if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) {
