@@ -8,10 +8,14 @@ FUZZ_SECONDS ?= 600
 SOAK_EVENTS ?= 2000000
 SOAK_SECONDS ?= 3600
 SOAK_KILLS ?= 5000
+SOAK_SEEDS ?= 20240611 1 777 4242 31337
 JOBS       ?= $(shell nproc)
+# Warnings stop the build only where asked (CI sets WERROR=ON): a newer compiler than ours may warn more.
+WERROR     ?= OFF
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build database run install test test-plain test-asan test-fuzz fuzz fuzz-build soak bench clean
+.PHONY: all deps configure build database run install test test-plain test-fast test-asan test-fuzz format-check fuzz \
+    fuzz-build soak bench clean
 
 all: build
 
@@ -19,7 +23,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARUNAMI_WERROR=$(WERROR) $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -44,10 +48,19 @@ test-plain: database
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(BUILD)/tools/harunami-build-database --check --output $(BUILD)/database
 
+# Every test but the long runs (kill loop, random run), the end-to-end test and the install check.
+test-fast: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'slow|e2e|install'
+
+# Tracked C++ sources as clang-format lays them out (.clang-format); `clang-format -i FILE` mends one.
+format-check: deps
+	scripts/check-format.sh
+
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report aborts the test that caused it.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHARUNAMI_SANITIZE=ON -DHARUNAMI_BUILD_BENCH=OFF $(CMAKE_ARGS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHARUNAMI_SANITIZE=ON -DHARUNAMI_BUILD_BENCH=OFF \
+	    -DHARUNAMI_WERROR=$(WERROR) $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -58,7 +71,7 @@ test-asan: deps
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	    -DHARUNAMI_FUZZ=ON -DHARUNAMI_BUILD_APP=OFF -DHARUNAMI_BUILD_TOOLS=OFF -DHARUNAMI_BUILD_BENCH=OFF \
-	    -DBUILD_TESTING=OFF $(CMAKE_ARGS)
+	    -DBUILD_TESTING=OFF -DHARUNAMI_WERROR=$(WERROR) $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: database fuzz-build
@@ -67,17 +80,13 @@ fuzz: database fuzz-build
 test-fuzz: database fuzz-build
 	scripts/fuzz.sh $(FUZZ_BUILD) 30 $(BUILD)/database $(JOBS)
 
-test: test-plain test-asan test-fuzz
+test: format-check test-plain test-asan test-fuzz
 
 # The long runs, under both sanitizers: the whole program under SOAK_EVENTS random events (at most
-# SOAK_SECONDS), and SOAK_KILLS saves killed with SIGKILL.
+# SOAK_SECONDS) for each of SOAK_SEEDS, and SOAK_KILLS saves killed with SIGKILL. Each run prints the
+# command that repeats it.
 soak: test-asan
-	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
-	$(ASAN_BUILD)/tests/reliability/harunami_random_run --events $(SOAK_EVENTS) --seconds $(SOAK_SECONDS)
-	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 HARUNAMI_KILL_LOOP_KILLS=$(SOAK_KILLS) \
-	$(ASAN_BUILD)/tests/reliability/harunami_tests_save_kill_loop
+	scripts/soak.sh $(ASAN_BUILD) $(SOAK_EVENTS) $(SOAK_SECONDS) $(SOAK_KILLS) $(SOAK_SEEDS)
 
 bench: build
 	@for b in $(BUILD)/bench/harunami_bench_*; do echo "== $$b"; $$b; done

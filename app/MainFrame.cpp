@@ -7,6 +7,7 @@
 #include "app/shell/DataErrors.h"
 #include "app/shell/DialogUnits.h"
 #include "app/shell/HelpSystem.h"
+#include "app/shell/LastChanceSave.h"
 #include "app/shell/ProgramSettings.h"
 #include "app/shell/Services.h"
 #include "app/shell/WindowPlacement.h"
@@ -96,6 +97,15 @@ bool MainFrame::Initialise(const QRect& firstRect, const Options& options)
     splash.Close();
     m_contextHelp = std::make_unique<ContextHelpFilter>(ProcessHelp());
     qApp->installEventFilter(m_contextHelp.get());
+    // A display connection that breaks ends the process without this window's close: it saves then.
+    m_lastChanceSave = std::make_unique<LastChanceSave>([this] {
+        if (!m_closed && m_userProgress) {
+            if (m_currentView == m_testView) {
+                RecordTest();
+            }
+            m_store->SaveProgress(*m_userProgress);
+        }
+    });
     CatchDataErrors(*this, [&] { SetUserProgress(std::move(progress)); });
     return true;
 }
@@ -180,14 +190,22 @@ void MainFrame::CreateViews()
 
 void MainFrame::ConnectViews()
 {
-    // A view's work for what it reported may read the database; a failure there ends the program.
+    // A view's work for what it reported may read the database; a failure there ends the program. Once
+    // closed, the database and the store are released: a click still queued then (a button's delayed click
+    // after a key press) must not start a view on them.
     const auto guarded = [this](void (MainFrame::*work)()) {
-        return [this, work] { CatchDataErrors(*this, [this, work] { (this->*work)(); }); };
+        return [this, work] {
+            if (!m_closed) {
+                CatchDataErrors(*this, [this, work] { (this->*work)(); });
+            }
+        };
     };
     connect(m_categoriesView, &CategoriesView::categoryOpened, this, guarded(&MainFrame::OpenCategory));
     connect(m_categoryView, &CategoryView::lessonRequested, this, guarded(&MainFrame::StartLesson));
     connect(m_categoryView, &CategoryView::learnOneRequested, this, [this](int characterId) {
-        CatchDataErrors(*this, [this, characterId] { LearnOne(characterId); });
+        if (!m_closed) {
+            CatchDataErrors(*this, [this, characterId] { LearnOne(characterId); });
+        }
     });
     connect(m_categoryView, &CategoryView::testRequested, this, guarded(&MainFrame::StartTest));
     connect(m_categoryView, &CategoryView::backRequested, this, guarded(&MainFrame::BackToCategories));
@@ -288,6 +306,12 @@ void MainFrame::ReturnToCategory()
 
 void MainFrame::ApplyTest()
 {
+    RecordTest();
+    m_testView->Start({});
+}
+
+void MainFrame::RecordTest()
+{
     if (m_currentCategory != nullptr) {
         for (const std::uint16_t id : m_testView->PassedCharacters()) {
             m_currentCategory->MarkLearned(id);
@@ -297,7 +321,6 @@ void MainFrame::ApplyTest()
             m_currentCategory->RemoveUntested(id);
         }
     }
-    m_testView->Start({});
 }
 
 void MainFrame::ShowView(QWidget& view)

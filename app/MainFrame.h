@@ -20,6 +20,7 @@ namespace Harunami {
 class CategoriesView;
 class CategoryView;
 class ContextHelpFilter;
+class LastChanceSave;
 class LessonView;
 class TestView;
 
@@ -138,6 +139,8 @@ private:
     void DropDeletedUser();
     // Moves passed characters to the learned list and failed ones out of the untested list; resets the test.
     void ApplyTest();
+    // The same without touching the test view.
+    void RecordTest();
     void FocusCurrentView();
 
     void ZoomIn();
@@ -156,6 +159,7 @@ private:
     HarunamiCommon::CategoryProgress* m_currentCategory = nullptr;
     std::unique_ptr<ContextHelpFilter> m_contextHelp;
     bool m_closed = false;
+    std::unique_ptr<LastChanceSave> m_lastChanceSave;
     int m_zoomPercent = 100;
 
     QAction* m_usersAction = nullptr;

@@ -5,7 +5,6 @@
 #include "app/shell/CrashDumpHandler.h"
 #include "app/shell/CrashReport.h"
 #include "app/shell/DataFolder.h"
-#include "app/shell/MessageBox.h"
 
 #include <QCoreApplication>
 
@@ -18,15 +17,11 @@ int main(int argc, char** argv)
     Harunami::CrashDumpHandler crashHandler;
     Harunami::StartupOptions options;
     options.crashHandler = &crashHandler;
+    // Only the copy that runs prepares the data folder, so two starts never copy at once.
+    options.enterDataFolder = [] {
+        return Harunami::EnterLearnerDataFolder(QCoreApplication::applicationDirPath().toStdString());
+    };
     options.createMainWindow = [](const QRect& firstRect) -> std::unique_ptr<QWidget> {
-        // Only the copy that runs prepares the data folder, so two starts never copy at once.
-        const auto failure =
-            Harunami::EnterLearnerDataFolder(QCoreApplication::applicationDirPath().toStdString());
-        if (failure) {
-            Harunami::ShowMessageBox(nullptr, QString::fromStdString(*failure), QStringLiteral("Harunami"),
-                                     Harunami::MessageIcon::Error, Harunami::MessageButtons::Ok);
-            return nullptr;
-        }
         return Harunami::MainFrame::Create(firstRect);
     };
     return Harunami::RunApplication(argc, argv, options);

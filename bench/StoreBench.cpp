@@ -1,27 +1,26 @@
 // SPDX-License-Identifier: MIT
 // The progress store at a large size: 20 users, each with 20 categories of 500 learned and 10 untested
-// characters, so that saving rewrites a file of about 200 000 characters; opening reads one user. A smaller
-// file of 3 users with 100 learned characters per category shows the size a learner usually has.
+// characters, so that saving rewrites a file of about 200 000 characters; opening reads one user. Smaller
+// files show the sizes learners usually have: 3 users with 100 learned characters in each of 20 categories,
+// and the typical file of 3 learners with some 500 characters each over the 14 categories of the database
+// (36 learned and 10 untested per category), whose save after every change must stay under 5 ms.
+#include "bench/StoreBenchSupport.h"
 #include "common/ConfigStore.h"
 #include "support/FakeDatabase.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 using namespace HarunamiCommon;
+using HarunamiTest::FakeDatabase;
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int Categories = 20;
 constexpr int Untested = 10;
-
-using HarunamiTest::FakeDatabase;
 
 std::string UserName(int user)
 {
@@ -32,19 +31,14 @@ std::string UserName(int user)
 class LargeConfig
 {
 public:
-    LargeConfig(int users, int learned)
+    LargeConfig(int users, int categories, int learned)
     {
-        std::string pattern = (fs::temp_directory_path() / "harunami-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
         std::ofstream out(File(), std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Harunami><Users currentUser=\""
             << UserName(users / 2) << "\">";
         for (int user = 0; user < users; ++user) {
             out << "<User name=\"" << UserName(user) << "\">";
-            for (int category = 0; category < Categories; ++category) {
+            for (int category = 0; category < categories; ++category) {
                 out << "<Progress categoryId=\"" << category << "\"><Learned>";
                 for (int i = 0; i < learned; ++i) {
                     out << "<Character id=\"" << category * 1000 + i << "\"/>";
@@ -59,25 +53,21 @@ public:
         }
         out << "</Users></Harunami>\n";
     }
-    ~LargeConfig()
-    {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
     LargeConfig(const LargeConfig&) = delete;
     LargeConfig& operator=(const LargeConfig&) = delete;
 
-    fs::path File() const { return m_folder / "config.xml"; }
+    fs::path File() const { return m_folder.File(); }
 
 private:
-    fs::path m_folder;
+    StoreBench::TempFolder m_folder;
 };
 
 void BM_SaveProgress(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
-    const LargeConfig config(users, static_cast<int>(state.range(1)));
-    FakeDatabase database(static_cast<std::uint16_t>(Categories));
+    const int categories = static_cast<int>(state.range(1));
+    const LargeConfig config(users, categories, static_cast<int>(state.range(2)));
+    FakeDatabase database(static_cast<std::uint16_t>(categories));
     ConfigStore store(config.File(), database);
     const std::unique_ptr<UserProgress> user = store.OpenUser(UserName(users / 2));
     for (auto _ : state) {
@@ -89,16 +79,18 @@ void BM_SaveProgress(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(config.File()));
 }
 BENCHMARK(BM_SaveProgress)
-    ->ArgNames({"users", "learned"})
-    ->Args({20, 500})
-    ->Args({3, 100})
+    ->ArgNames({"users", "categories", "learned"})
+    ->Args({20, 20, 500})
+    ->Args({3, 20, 100})
+    ->Args({3, 14, 36})
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenUser(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
-    const LargeConfig config(users, static_cast<int>(state.range(1)));
-    FakeDatabase database(static_cast<std::uint16_t>(Categories));
+    const int categories = static_cast<int>(state.range(1));
+    const LargeConfig config(users, categories, static_cast<int>(state.range(2)));
+    FakeDatabase database(static_cast<std::uint16_t>(categories));
     ConfigStore store(config.File(), database);
     const std::string name = UserName(users / 2);
     for (auto _ : state) {
@@ -106,8 +98,9 @@ void BM_OpenUser(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenUser)
-    ->ArgNames({"users", "learned"})
-    ->Args({20, 500})
-    ->Args({3, 100})
+    ->ArgNames({"users", "categories", "learned"})
+    ->Args({20, 20, 500})
+    ->Args({3, 20, 100})
+    ->Args({3, 14, 36})
     ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -3,11 +3,14 @@
 #include "app/render/StrokeRenderer.h"
 #include "common/PolylineToolkit.h"
 #include "common/StrokeMatching.h"
+#include "common/StrokeVerdict.h"
 
 #include <QImage>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using namespace HarunamiCommon;
@@ -86,6 +89,83 @@ void MatchStrokePerJudgedStroke(benchmark::State& state)
         benchmark::Counter(static_cast<double>(accepted), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(MatchStrokePerJudgedStroke);
+
+// What the learner drew and which stroke was asked for, in the ways the verdict benchmarks judge them.
+enum class Drawn
+{
+    Traced,   // accepted
+    Shifted,  // 30 pixels off: refused by the position gate
+    Reversed, // refused on its shape, passes backwards
+    NextOne,  // the next stroke drawn: tried as every other stroke
+    Turned,   // turned about its middle: refused on its shape and as every other stroke, the longest path
+};
+
+std::vector<std::pair<Polyline, std::size_t>> JudgedStrokes(const ElementVariant& character, Rect16 canvas,
+                                                            Drawn kind)
+{
+    std::vector<std::pair<Polyline, std::size_t>> judged;
+    const std::size_t count = character.GetStrokeCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto stroke = static_cast<std::uint16_t>(kind == Drawn::NextOne ? (i + 1) % count : i);
+        Polyline trace = Trace(character.GetStroke(stroke), character, canvas);
+        switch (kind) {
+        case Drawn::Traced:
+        case Drawn::NextOne:
+            break;
+        case Drawn::Shifted:
+            for (PointF& p : trace) {
+                p = {p.x + 30, p.y};
+            }
+            break;
+        case Drawn::Reversed:
+            std::reverse(trace.begin(), trace.end());
+            break;
+        case Drawn::Turned: {
+            const PointF middle = trace[trace.Size() / 2];
+            const float c = std::cos(0.9f);
+            const float s = std::sin(0.9f);
+            for (PointF& p : trace) {
+                const PointF d{p.x - middle.x, p.y - middle.y};
+                p = {middle.x + c * d.x - s * d.y, middle.y + s * d.x + c * d.y};
+            }
+            break;
+        }
+        }
+        judged.emplace_back(std::move(trace), i);
+    }
+    return judged;
+}
+
+// MatchStroke alone and the verdict on the same strokes: the verdict should stay under 3 times the time.
+template <typename Judge> void JudgeEachStroke(benchmark::State& state, Judge judge)
+{
+    const ElementVariant character = MakeCharacter(20);
+    const Rect16 canvas{0, 0, 240, 240};
+    const StrokeTemplateSet templates(character, canvas, Samples);
+    const auto judged = JudgedStrokes(character, canvas, static_cast<Drawn>(state.range(0)));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto& [drawn, index] = judged[next];
+        benchmark::DoNotOptimize(judge(templates, drawn, index));
+        next = (next + 1) % judged.size();
+    }
+}
+
+void MatchStrokeAlone(benchmark::State& state)
+{
+    JudgeEachStroke(state, [](const StrokeTemplateSet& templates, const Polyline& drawn, std::size_t index) {
+        return templates.MatchStroke(drawn, index);
+    });
+}
+BENCHMARK(MatchStrokeAlone)->ArgName("drawn")->DenseRange(0, 4);
+
+void StrokeVerdictOf(benchmark::State& state)
+{
+    JudgeEachStroke(state, [](const StrokeTemplateSet& templates, const Polyline& drawn, std::size_t index) {
+        return JudgeDrawnStroke(templates, drawn, index);
+    });
+}
+BENCHMARK(StrokeVerdictOf)->ArgName("drawn")->DenseRange(0, 4);
 
 void BuildTemplateSetOf20Strokes(benchmark::State& state)
 {

@@ -39,20 +39,26 @@ std::vector<std::unique_ptr<Character>> AllCharacters(Database& database)
     return characters;
 }
 
-// Both groups for one character, each question with another character and another second's seed.
-void CandidatesOf(benchmark::State& state, bool preloaded)
+// Both groups for one character, each question with another character and another second's seed. The
+// scripts are read from the categories for every question, unless given.
+void CandidatesOf(benchmark::State& state, bool preloaded, bool scriptsKept = false)
 {
     Database database(DatabaseFileName());
     if (preloaded) {
         database.Preload(nullptr);
     }
     const std::vector<std::unique_ptr<Character>> characters = AllCharacters(database);
+    const Harunami::CharacterScripts scripts(database);
     RandomGenerator generator;
     std::size_t next = 0;
     std::uint32_t seed = 1766000000u;
     for (auto _ : state) {
         generator.Seed(seed++);
-        benchmark::DoNotOptimize(BuildReadingCandidates(database, *characters[next], generator));
+        if (scriptsKept) {
+            benchmark::DoNotOptimize(BuildReadingCandidates(database, *characters[next], generator, scripts));
+        } else {
+            benchmark::DoNotOptimize(BuildReadingCandidates(database, *characters[next], generator));
+        }
         next = (next + 1) % characters.size();
     }
     state.counters["characters"] = static_cast<double>(characters.size());
@@ -64,6 +70,23 @@ void BM_ReadingCandidatesPreloaded(benchmark::State& state)
     CandidatesOf(state, true);
 }
 BENCHMARK(BM_ReadingCandidatesPreloaded)->Unit(benchmark::kMicrosecond);
+
+// The same with the scripts read once, as a page that keeps them does.
+void BM_ReadingCandidatesScriptsKept(benchmark::State& state)
+{
+    CandidatesOf(state, true, true);
+}
+BENCHMARK(BM_ReadingCandidatesScriptsKept)->Unit(benchmark::kMicrosecond);
+
+// Reading the scripts from the categories, once per database.
+void BM_CharacterScripts(benchmark::State& state)
+{
+    Database database(DatabaseFileName());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Harunami::CharacterScripts(database).AllIds().data());
+    }
+}
+BENCHMARK(BM_CharacterScripts)->Unit(benchmark::kMicrosecond);
 
 // Every record read from the file, as before a preload.
 void BM_ReadingCandidatesFromFile(benchmark::State& state)

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/FileVersion.h"
+
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace HarunamiCommon {
@@ -44,9 +48,11 @@ private:
 };
 
 // Replaces a file's contents so that a failure at any point leaves the old file as it was: the new contents
-// go to a temporary file beside it, which is flushed to disk and then renamed over the target. A target that
-// is a symbolic link is followed, so the link stays and the file it points to is replaced. The new file keeps
-// the old one's permission bits.
+// go to a temporary file beside it, named <target>.tmpXXXXXX, which is flushed to disk and then renamed over
+// the target. A target that is a symbolic link is followed, so the link stays and the file it points to is
+// replaced. The new file keeps the old one's permission bits, and its owner and group where the system
+// allows. The temporary file is locked (flock) while it is written, so that a later start can tell the
+// leftovers of a killed writer from the file of one that is still writing.
 class AtomicFileWriter
 {
 public:
@@ -63,14 +69,31 @@ public:
     // in which case the target is untouched.
     bool Commit();
 
+    // The file replaced: the target with symbolic links followed.
+    const std::filesystem::path& Target() const { return m_target; }
+    // Why the first failing step failed, as the system said it; empty while nothing failed.
+    std::error_code Error() const { return m_error; }
+    // The stamp of the new file after a successful Commit.
+    const std::optional<FileStamp>& Stamp() const { return m_stamp; }
+
+    // Removes the temporary files that writers of target left when they were killed: files named like
+    // this writer's that no live writer holds locked. Returns how many went.
+    static std::size_t RemoveAbandonedTemporaries(const std::filesystem::path& target);
+
 private:
     bool Flush();
+    // Records the first failure with the error number the failing call left.
+    void Fail();
 
     const FileSystemCalls& m_calls;
     std::filesystem::path m_target;
     std::string m_temporary;
     int m_descriptor = -1;
+    // A second descriptor of the temporary file that keeps its lock until it has its final name.
+    int m_lock = -1;
     std::vector<char> m_buffer;
+    std::error_code m_error;
+    std::optional<FileStamp> m_stamp;
     bool m_failed = false;
     bool m_committed = false;
 };

@@ -76,12 +76,16 @@ void CategoryProgress::AddUntested(std::uint16_t id)
 
 void CategoryProgress::RemoveLearned(std::uint16_t id)
 {
-    EraseFirst(m_learned, id);
+    if (EraseFirst(m_learned, id)) {
+        DropReviewUnlessHeld(id);
+    }
 }
 
 void CategoryProgress::RemoveUntested(std::uint16_t id)
 {
-    EraseFirst(m_untested, id);
+    if (EraseFirst(m_untested, id)) {
+        DropReviewUnlessHeld(id);
+    }
 }
 
 void CategoryProgress::MarkLearned(std::uint16_t id)
@@ -91,10 +95,36 @@ void CategoryProgress::MarkLearned(std::uint16_t id)
     }
 }
 
+void CategoryProgress::MergeFrom(const CategoryProgress& other)
+{
+    for (const std::uint16_t id : other.m_learned) {
+        if (!IsLearned(id)) {
+            m_learned.push_back(id);
+        }
+    }
+    for (const std::uint16_t id : other.m_untested) {
+        if (!IsUntested(id)) {
+            m_untested.push_back(id);
+        }
+    }
+    std::erase_if(m_untested, [this](std::uint16_t id) { return IsLearned(id); });
+    for (const CharacterReview& review : other.m_reviews) {
+        m_reviews.Add(review);
+    }
+}
+
 void CategoryProgress::Retest(std::uint16_t id)
 {
     if (EraseFirst(m_learned, id)) {
         m_untested.insert(m_untested.begin(), id);
+    }
+}
+
+// A character to be learned again starts a new schedule when it is learned again.
+void CategoryProgress::DropReviewUnlessHeld(std::uint16_t id)
+{
+    if (m_reviews.Find(id) != nullptr && !IsLearned(id) && !IsUntested(id)) {
+        m_reviews.Remove(id);
     }
 }
 

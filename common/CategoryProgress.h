@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/ReviewSchedule.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -38,20 +40,34 @@ public:
     void AddLearned(std::uint16_t id);
     // Appends the id to the untested list without any check.
     void AddUntested(std::uint16_t id);
-    // Erases the first occurrence of the id from the learned list, if any.
+    // Erases the first occurrence of the id from the learned list, if any; a character then in neither list
+    // loses its review (Forget).
     void RemoveLearned(std::uint16_t id);
-    // Erases the first occurrence of the id from the untested list, if any.
+    // Erases the first occurrence of the id from the untested list, if any; a character then in neither list
+    // loses its review (a failed retest).
     void RemoveUntested(std::uint16_t id);
     // A passed test: moves the id's first untested occurrence to the end of the learned list.
     void MarkLearned(std::uint16_t id);
     // Asks for the character again: moves the id's first learned occurrence to the front of the untested
-    // list.
+    // list. Its review stays.
     void Retest(std::uint16_t id);
+
+    // When the learned characters are to be reviewed; ReviewScheduler keeps it.
+    const ReviewSchedule& GetReviews() const { return m_reviews; }
+    ReviewSchedule& GetReviews() { return m_reviews; }
+
+    // Takes in a second entry for the same category: its ids that this one lacks are appended to each list,
+    // a character learned in either entry no longer waits for a test, and its reviews of characters that
+    // have none here are taken.
+    void MergeFrom(const CategoryProgress& other);
 
 private:
     std::uint16_t m_categoryId = NoCategory;
     std::vector<std::uint16_t> m_learned;
     std::vector<std::uint16_t> m_untested;
+    ReviewSchedule m_reviews;
+
+    void DropReviewUnlessHeld(std::uint16_t id);
 };
 
 } // namespace HarunamiCommon

@@ -12,8 +12,7 @@ namespace {
 // Templates only feed a 128-point resampling, so 32 points per curve are ample and keep preparation cheap.
 constexpr int TemplateCurveSamples = 32;
 
-constexpr float PositionTolerance = 0.09f;
-constexpr float MinimumLengthRatio = 0.6f;
+constexpr float PositionShare = 0.09f;
 constexpr float MinimumCorrelation = 0.97f;
 
 constexpr float Rejected = -1.0f;
@@ -43,40 +42,72 @@ StrokeTemplateSet::StrokeTemplateSet(const ElementVariant& variant, Rect16 canva
         const Rect16 box = PolylineBoundingBox(flattened.points);
         TemplateStroke resampled = ResampleWithBoundaries(flattened, sampleCount);
         CentrePolyline(resampled.points);
+        m_lengths.push_back(PolylineLength(resampled.points));
         m_strokes.push_back(std::move(resampled));
         m_boxes.push_back(box);
+        // Flattening always yields the start point, so front and back exist.
+        m_ends.push_back({flattened.points.Points().front(), flattened.points.Points().back()});
     }
 }
 
 float StrokeTemplateSet::MatchStroke(const Polyline& drawn, std::size_t strokeIndex) const
 {
+    // Checked before resampling: a stroke past the last one costs nothing.
     if (strokeIndex >= m_strokes.size()) {
         return Rejected;
     }
-    Polyline resampled = ResamplePolyline(drawn, m_sampleCount);
-    if (resampled.Empty()) {
-        return Rejected;
-    }
+    return MatchPrepared(PrepareDrawn(drawn), strokeIndex).score;
+}
 
-    // The distance allowed depends on the canvas width alone, also for a vertical offset. Strokes that ran
-    // left of or above the canvas have wrapped box minima and end up far away.
-    const PointF drawnCentre = BoxCentre(PolylineBoundingBox(resampled));
-    const PointF referenceCentre = BoxCentre(m_boxes[strokeIndex]);
-    const float distance = Detail::Distance(drawnCentre, referenceCentre);
-    if (PositionTolerance * static_cast<float>(m_canvasRect.width) < distance) {
-        return Rejected;
+PreparedStroke StrokeTemplateSet::PrepareDrawn(const Polyline& drawn) const
+{
+    PreparedStroke prepared;
+    prepared.points = ResamplePolyline(drawn, m_sampleCount);
+    if (prepared.points.Empty()) {
+        return prepared;
     }
+    // Strokes that ran left of or above the canvas have wrapped box minima and end up far away.
+    prepared.boxCentre = BoxCentre(PolylineBoundingBox(prepared.points));
+    CentrePolyline(prepared.points);
+    prepared.length = PolylineLength(prepared.points);
+    return prepared;
+}
 
-    CentrePolyline(resampled);
-    const TemplateStroke& reference = m_strokes[strokeIndex];
-    const float drawnLength = PolylineLength(resampled);
-    const float referenceLength = PolylineLength(reference.points);
-    const float ratio =
-        drawnLength <= referenceLength ? drawnLength / referenceLength : referenceLength / drawnLength;
-    if (ratio < MinimumLengthRatio) {
-        return Rejected;
+MatchOutcome StrokeTemplateSet::MatchPrepared(const PreparedStroke& drawn, std::size_t strokeIndex) const
+{
+    if (strokeIndex >= m_strokes.size()) {
+        return {MatchGate::Index, Rejected};
     }
-    return CorrelateStroke(reference, resampled, m_sampleCount);
+    if (drawn.points.Empty()) {
+        return {MatchGate::Empty, Rejected};
+    }
+    if (!WithinPosition(drawn.boxCentre, strokeIndex)) {
+        return {MatchGate::Position, Rejected};
+    }
+    if (LengthRatio(drawn.length, strokeIndex) < MinimumLengthRatio) {
+        return {MatchGate::Length, Rejected};
+    }
+    const float score = CorrelateStroke(m_strokes[strokeIndex], drawn.points, m_sampleCount);
+    return {score == Accepted ? MatchGate::Accepted : MatchGate::Shape, score};
+}
+
+float StrokeTemplateSet::PositionTolerance() const
+{
+    // The distance allowed depends on the canvas width alone, also for a vertical offset.
+    return PositionShare * static_cast<float>(m_canvasRect.width);
+}
+
+bool StrokeTemplateSet::WithinPosition(PointF drawnBoxCentre, std::size_t strokeIndex) const
+{
+    const float distance =
+        Detail::Distance(drawnBoxCentre, BoxCentre(Detail::CheckedAt(m_boxes, strokeIndex)));
+    return !(PositionTolerance() < distance);
+}
+
+float StrokeTemplateSet::LengthRatio(float drawnLength, std::size_t strokeIndex) const
+{
+    const float referenceLength = Detail::CheckedAt(m_lengths, strokeIndex);
+    return drawnLength <= referenceLength ? drawnLength / referenceLength : referenceLength / drawnLength;
 }
 
 TemplateStroke FlattenTemplateStroke(const Stroke& stroke, const ElementVariant& variant, Rect16 canvasRect)

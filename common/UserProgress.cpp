@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace HarunamiCommon {
 
@@ -23,10 +24,7 @@ std::uint16_t UserProgress::GetCategoryCount() const
 
 CategoryProgress& UserProgress::GetCategory(std::uint16_t categoryId)
 {
-    const auto found =
-        std::find_if(m_categories.begin(), m_categories.end(),
-                     [categoryId](const CategoryProgress& c) { return c.GetCategoryId() == categoryId; });
-    if (found != m_categories.end()) {
+    if (CategoryProgress* found = FindCategory(categoryId)) {
         return *found;
     }
     CategoryProgress& added = m_categories.emplace_back();
@@ -37,6 +35,19 @@ CategoryProgress& UserProgress::GetCategory(std::uint16_t categoryId)
 void UserProgress::AddCategory(const CategoryProgress& category)
 {
     m_categories.push_back(category);
+}
+
+const CategoryProgress* UserProgress::FindCategory(std::uint16_t categoryId) const
+{
+    const auto found =
+        std::find_if(m_categories.begin(), m_categories.end(),
+                     [categoryId](const CategoryProgress& c) { return c.GetCategoryId() == categoryId; });
+    return found != m_categories.end() ? &*found : nullptr;
+}
+
+CategoryProgress* UserProgress::FindCategory(std::uint16_t categoryId)
+{
+    return const_cast<CategoryProgress*>(std::as_const(*this).FindCategory(categoryId));
 }
 
 } // namespace HarunamiCommon

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/CategoryProgress.h"
+#include "common/ReviewLog.h"
 
 #include <cstdint>
 #include <deque>
@@ -30,10 +31,18 @@ public:
     CategoryProgress& GetCategory(std::uint16_t categoryId);
     // Appends a copy of the entry, even when one for its category exists.
     void AddCategory(const CategoryProgress& category);
+    // The first entry for the category, or null when there is none; adds nothing.
+    const CategoryProgress* FindCategory(std::uint16_t categoryId) const;
+    CategoryProgress* FindCategory(std::uint16_t categoryId);
+
+    // How many reviews the user answered on each of the last days.
+    const ReviewLog& GetReviewLog() const { return m_reviewLog; }
+    ReviewLog& GetReviewLog() { return m_reviewLog; }
 
 private:
     std::deque<CategoryProgress> m_categories;
     std::optional<std::string> m_name;
+    ReviewLog m_reviewLog;
 };
 
 } // namespace HarunamiCommon

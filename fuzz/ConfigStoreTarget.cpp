@@ -5,9 +5,11 @@
 #include "common/Database.h"
 #include "common/DatabaseWriter.h"
 #include "common/Exceptions.h"
+#include "common/ReviewScheduler.h"
 #include "fuzz/TargetSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,11 +26,29 @@ namespace {
 // A few saves show whether saving keeps the file sound; one per user would make large inputs slow.
 constexpr unsigned kMaxSaves = 4;
 constexpr const char* kAddedUser = "Fuzz Learner";
+// Loading and saving clamp review times around now, so every store of one run sees the same now.
+const TimePoint kNow =
+    TimePoint{std::chrono::sys_days{std::chrono::year{2026} / 12 / 19}} + std::chrono::hours{8};
+
+struct SavedReview
+{
+    CharacterReview review;
+    // The file keeps four decimals of the memory.
+    friend bool operator==(const SavedReview& a, const SavedReview& b)
+    {
+        return a.review.characterId == b.review.characterId && a.review.due == b.review.due &&
+               a.review.lastReview == b.review.lastReview && a.review.reviews == b.review.reviews &&
+               a.review.lapses == b.review.lapses && a.review.otherAttributes == b.review.otherAttributes &&
+               std::fabs(a.review.memory.stability - b.review.memory.stability) <= 1e-4 &&
+               std::fabs(a.review.memory.difficulty - b.review.memory.difficulty) <= 1e-4;
+    }
+};
 
 struct SavedCategory
 {
     std::vector<std::uint16_t> learned;
     std::vector<std::uint16_t> untested;
+    std::vector<SavedReview> reviews;
     friend bool operator==(const SavedCategory&, const SavedCategory&) = default;
 };
 
@@ -46,18 +66,25 @@ SavedUser Snapshot(UserProgress& progress)
         for (std::uint16_t i = 0; i < category.GetUntestedCount(); ++i) {
             copy.untested.push_back(category.GetUntested(i));
         }
+        for (const CharacterReview& review : category.GetReviews()) {
+            copy.reviews.push_back({review});
+        }
     }
     return saved;
 }
 
-// What a lesson and a test do to a category: one more untested character, the first untested one learned,
-// the first learned one back to be tested.
+// What a review, a lesson and a test do to a category: the most overdue character answered Again, one
+// more untested character, the first untested one learned, the first learned one back to be tested.
 void ChangeProgress(UserProgress& progress)
 {
+    const ReviewScheduler scheduler([] { return kNow; });
     for (std::uint16_t id = 0; id < kConfigCategoryCount; ++id) {
         CategoryProgress& category = progress.GetCategory(id);
+        for (const DueReview& due : scheduler.DueReviews(category, 1)) {
+            scheduler.Review(progress, due.categoryId, due.characterId, ReviewGrade::Again);
+        }
         if (category.GetUntestedCount() > 0) {
-            category.MarkLearned(category.GetUntested(0));
+            scheduler.MarkLearned(category, category.GetUntested(0));
         }
         if (category.GetLearnedCount() > 0) {
             category.Retest(category.GetLearned(0));
@@ -106,6 +133,7 @@ void RunConfigImage(std::span<const std::uint8_t> image)
     } catch (const ConfigException&) {
         return;
     }
+    store->SetClock([] { return kNow; });
 
     const std::vector<std::string> names = UserNames(*store);
     const auto unique = [&names](const std::string& name) {
@@ -153,6 +181,7 @@ void RunConfigImage(std::span<const std::uint8_t> image)
         return;
     }
     ConfigStore again(file, *scratch.database);
+    again.SetClock([] { return kNow; });
     Expect(UserNames(again) == lastSaved->first, "the saved file lists other users");
     Expect(again.GetCurrentUser() == lastSaved->second, "the saved file has another current user");
     for (const auto& [name, progress] : progressSaved) {

@@ -281,6 +281,17 @@ std::vector<Seed> ConfigSeeds()
         "</Progress></User><User name=\"Eve\"><Progress categoryId=\"0\"><Learned><Character/></Learned>"
         "<Untested/></Progress></User></Users></Harunami>"));
     seeds.push_back(FromText(
+        "reviews",
+        "<Harunami><Users currentUser=\"Anna\"><User name=\"Anna\"><Progress categoryId=\"0\"><Learned>"
+        "<Character id=\"3\"/><Character id=\"4\"/><Character id=\"6\"/></Learned><Untested><Character "
+        "id=\"5\"/></Untested><Review id=\"3\" due=\"2026-12-18T08:00:00Z\" last=\"2026-12-11T08:00:00Z\" "
+        "s=\"7.3153\" d=\"2.1112\" reps=\"2\" lapses=\"3\"/><Review id=\"5\" due=\"2026-12-01T00:00:00Z\" "
+        "s=\"-1\" d=\"nan\" colour=\"red\"/><Review id=\"4\" due=\"2726-01-01T00:00:00Z\" s=\"1e9\" "
+        "d=\"42\"/><Review id=\"4\" due=\"2026-13-01T00:00:00Z\" s=\"2\" d=\"2\"/><Review id=\"99\" "
+        "due=\"2026-12-18T08:00:00Z\" s=\"2\" d=\"2\"/></Progress><ReviewLog><Day date=\"2026-12-18\" "
+        "reviews=\"20\" lapses=\"3\"/><Day date=\"2026-02-30\" reviews=\"1\"/></ReviewLog></User>"
+        "</Users></Harunami>"));
+    seeds.push_back(FromText(
         "latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Harunami><Users currentUser=\"Zo\xEB\">"
                    "<User name=\"Zo\xEB\"/><User name=\"J&#xF6;rg\"/></Users></Harunami>"));
     seeds.push_back(FromText(

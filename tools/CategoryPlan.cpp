@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <stdexcept>
+#include <span>
 #include <tuple>
 
 namespace HarunamiBuilder {
@@ -17,26 +17,45 @@ namespace {
 
 using Membership = std::function<bool(const KanjidicEntry&)>;
 
-struct KanjiCategory
+// A category as the builder makes it: a kana table in its order, or the kanji that pass a test.
+struct CategoryDefinition
 {
     std::string name;
+    std::span<const Kana> kana;
+    std::string_view script;
     Membership member;
 };
 
-std::vector<KanjiCategory> KanjiCategories()
+// In the order the categories were first numbered: new ones are added at the end.
+std::vector<CategoryDefinition> Definitions(const JlptLevels& jlpt)
 {
-    std::vector<KanjiCategory> categories;
+    std::vector<CategoryDefinition> definitions;
+    definitions.push_back({"Hiragana", BasicHiragana(), "hiragana", {}});
+    definitions.push_back({"Katakana", BasicKatakana(), "katakana", {}});
     for (int grade = 1; grade <= 6; ++grade) {
-        categories.push_back(
-            {"Grade " + std::to_string(grade), [grade](const KanjidicEntry& e) { return e.grade == grade; }});
+        definitions.push_back({"Grade " + std::to_string(grade), {}, {}, [grade](const KanjidicEntry& e) {
+                                   return e.grade == grade;
+                               }});
     }
-    categories.push_back({"Secondary school", [](const KanjidicEntry& e) { return e.grade == 8; }});
-    categories.push_back({"Jinmeiyo", [](const KanjidicEntry& e) { return e.grade == 9 || e.grade == 10; }});
+    definitions.push_back({"Secondary school", {}, {}, [](const KanjidicEntry& e) { return e.grade == 8; }});
+    definitions.push_back(
+        {"Jinmeiyo", {}, {}, [](const KanjidicEntry& e) { return e.grade == 9 || e.grade == 10; }});
     for (int level = 4; level >= 1; --level) {
-        categories.push_back({"Old JLPT level " + std::to_string(level),
-                              [level](const KanjidicEntry& e) { return e.jlpt == level; }});
+        definitions.push_back(
+            {"Old JLPT level " + std::to_string(level), {}, {}, [level](const KanjidicEntry& e) {
+                 return e.jlpt == level;
+             }});
     }
-    return categories;
+    definitions.push_back({"Hiragana, voiced and small", VoicedAndSmallHiragana(), "hiragana", {}});
+    definitions.push_back({"Katakana, voiced and small", VoicedAndSmallKatakana(), "katakana", {}});
+    for (int level = 5; level >= 1; --level) {
+        definitions.push_back(
+            {"JLPT N" + std::to_string(level), {}, {}, [&jlpt, level](const KanjidicEntry& e) {
+                 const auto found = jlpt.levels.find(e.codePoint);
+                 return found != jlpt.levels.end() && found->second == level;
+             }});
+    }
+    return definitions;
 }
 
 bool TaughtBefore(const KanjidicEntry* a, const KanjidicEntry* b)
@@ -48,49 +67,32 @@ bool TaughtBefore(const KanjidicEntry* a, const KanjidicEntry* b)
     return key(a) < key(b);
 }
 
-class PlanBuilder
+PlannedCharacter KanaCharacter(const Kana& kana, std::string_view script)
 {
-public:
-    // The id of a character, adding it on its first appearance.
-    std::uint16_t IdOf(char32_t codePoint, const std::function<PlannedCharacter()>& make)
-    {
-        const auto found = m_ids.find(codePoint);
-        if (found != m_ids.end()) {
-            return found->second;
-        }
-        // Ids are 16-bit and the dictionary's entry count is too, so 65535 characters at most.
-        if (m_plan.characters.size() >= std::numeric_limits<std::uint16_t>::max()) {
-            throw std::length_error("more characters than a database can hold");
-        }
-        const auto id = static_cast<std::uint16_t>(m_plan.characters.size());
-        m_plan.characters.push_back(make());
-        m_ids.emplace(codePoint, id);
-        return id;
-    }
+    PlannedCharacter character;
+    character.codePoint = kana.codePoint;
+    character.onReading = kana.romaji;
+    character.meaning = std::string(script) + (kana.small ? " small " : " ") + std::string(kana.romaji);
+    return character;
+}
 
-    void AddCategory(PlannedCategory category) { m_plan.categories.push_back(std::move(category)); }
-
-    CategoryPlan Take() { return std::move(m_plan); }
-
-private:
-    CategoryPlan m_plan;
-    std::map<char32_t, std::uint16_t> m_ids;
-};
-
-PlannedCategory KanaCategory(PlanBuilder& builder, std::string name, std::string_view script,
-                             std::span<const Kana> table)
+PlannedCharacter KanjiCharacter(const KanjidicEntry& entry, const JlptLevels& jlpt)
 {
-    PlannedCategory category{std::move(name), {}};
-    for (const Kana& kana : table) {
-        category.characterIds.push_back(builder.IdOf(kana.codePoint, [&] {
-            return PlannedCharacter{kana.codePoint,
-                                    std::string(kana.romaji),
-                                    {},
-                                    std::string(script) + " " + std::string(kana.romaji),
-                                    std::nullopt};
-        }));
+    PlannedCharacter character;
+    character.codePoint = entry.codePoint;
+    character.onReading = JoinWithin(entry.onReadings, "、");
+    character.kunReading = JoinWithin(entry.kunReadings, "、");
+    character.meaning = JoinWithin(entry.meanings, ", ");
+    character.dictionaryStrokeCount = entry.strokeCount;
+    character.grade = entry.grade;
+    character.frequency = entry.frequency;
+    character.oldJlpt = entry.jlpt;
+    if (const auto level = jlpt.levels.find(entry.codePoint); level != jlpt.levels.end()) {
+        character.jlpt = level->second;
     }
-    return category;
+    character.radical = entry.radical;
+    character.variants = entry.variants;
+    return character;
 }
 
 } // namespace
@@ -116,30 +118,75 @@ std::string JoinWithin(const std::vector<std::string>& items, std::string_view s
     return text;
 }
 
-CategoryPlan MakeCategoryPlan(const std::map<char32_t, KanjidicEntry>& dictionary)
+std::vector<std::string> PlannedCategoryNames()
 {
-    PlanBuilder builder;
-    builder.AddCategory(KanaCategory(builder, "Hiragana", "hiragana", BasicHiragana()));
-    builder.AddCategory(KanaCategory(builder, "Katakana", "katakana", BasicKatakana()));
-    for (const KanjiCategory& kanjiCategory : KanjiCategories()) {
-        std::vector<const KanjidicEntry*> members;
-        for (const auto& [codePoint, entry] : dictionary) {
-            if (kanjiCategory.member(entry)) {
-                members.push_back(&entry);
+    const JlptLevels noLevels;
+    std::vector<std::string> names;
+    for (const CategoryDefinition& definition : Definitions(noLevels)) {
+        names.push_back(definition.name);
+    }
+    return names;
+}
+
+CategoryPlan MakeCategoryPlan(const std::map<char32_t, KanjidicEntry>& dictionary, const JlptLevels& jlpt,
+                              Numbering& numbering)
+{
+    CategoryPlan plan;
+    std::map<std::uint16_t, PlannedCharacter> characters;
+    std::map<std::uint16_t, PlannedCategory> categories;
+    for (const CategoryDefinition& definition : Definitions(jlpt)) {
+        PlannedCategory category{definition.name, {}};
+        for (const Kana& kana : definition.kana) {
+            const std::uint16_t id = numbering.CharacterId(kana.codePoint);
+            characters.try_emplace(id, KanaCharacter(kana, definition.script));
+            category.characterIds.push_back(id);
+        }
+        if (definition.member) {
+            std::vector<const KanjidicEntry*> members;
+            for (const auto& [codePoint, entry] : dictionary) {
+                if (definition.member(entry)) {
+                    members.push_back(&entry);
+                }
+            }
+            std::sort(members.begin(), members.end(), TaughtBefore);
+            for (const KanjidicEntry* entry : members) {
+                const std::uint16_t id = numbering.CharacterId(entry->codePoint);
+                characters.try_emplace(id, KanjiCharacter(*entry, jlpt));
+                category.characterIds.push_back(id);
             }
         }
-        std::sort(members.begin(), members.end(), TaughtBefore);
-        PlannedCategory category{kanjiCategory.name, {}};
-        for (const KanjidicEntry* entry : members) {
-            category.characterIds.push_back(builder.IdOf(entry->codePoint, [entry] {
-                return PlannedCharacter{entry->codePoint, JoinWithin(entry->onReadings, "、"),
-                                        JoinWithin(entry->kunReadings, "、"),
-                                        JoinWithin(entry->meanings, ", "), entry->strokeCount};
-            }));
-        }
-        builder.AddCategory(std::move(category));
+        categories.emplace(numbering.CategoryNumber(definition.name), std::move(category));
     }
-    return builder.Take();
+
+    for (std::size_t number = 0; number < numbering.CategoryCount(); ++number) {
+        const auto found = categories.find(static_cast<std::uint16_t>(number));
+        if (found == categories.end()) {
+            throw NumberingError(
+                "category " + std::to_string(number) + " \"" +
+                numbering.CategoryName(static_cast<std::uint16_t>(number)) +
+                "\" is numbered but no longer made; learners' progress is stored by category "
+                "number, so a numbered category is never renamed or removed");
+        }
+        plan.categories.push_back(std::move(found->second));
+    }
+    for (std::size_t id = 0; id < numbering.CharacterCount(); ++id) {
+        const auto found = characters.find(static_cast<std::uint16_t>(id));
+        if (found != characters.end()) {
+            plan.characters.push_back(std::move(found->second));
+        } else {
+            PlannedCharacter numberedOnly;
+            numberedOnly.codePoint = numbering.CodePoint(static_cast<std::uint16_t>(id));
+            numberedOnly.numberedOnly = true;
+            plan.characters.push_back(std::move(numberedOnly));
+        }
+    }
+    for (const auto& [codePoint, level] : jlpt.levels) {
+        if (!dictionary.contains(codePoint)) {
+            plan.warnings.push_back("JLPT N" + std::to_string(level) + " lists " +
+                                    DescribeCodePoint(codePoint) + ", which KANJIDIC2 lacks: left out");
+        }
+    }
+    return plan;
 }
 
 } // namespace HarunamiBuilder

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "tools/DatabaseCheck.h"
 
+#include "common/TextEncoding.h"
 #include "tools/CodePointName.h"
+#include "tools/DetailsBuilder.h"
 #include "tools/KanjiVgReader.h"
 
 #include <chrono>
@@ -67,6 +69,10 @@ private:
                 "character " + std::to_string(id) + " (" + DescribeCodePoint(planned.codePoint) + ")";
             if (!m_database.CharacterExists(id)) {
                 ++m_report.leftOut;
+                continue;
+            }
+            if (planned.numberedOnly) {
+                Fail(name + ": in no category, yet the database has a character for it");
                 continue;
             }
             Guarded(name, [&] { CheckCharacter(id, planned, name); });
@@ -180,11 +186,95 @@ private:
     CheckReport m_report;
 };
 
+std::string Optional(const std::optional<int>& value)
+{
+    return value ? std::to_string(*value) : "none";
+}
+
+// The fields in which two details differ, words aside.
+std::vector<std::string> Differences(const HarunamiCommon::CharacterDetails& stored,
+                                     const HarunamiCommon::CharacterDetails& planned)
+{
+    std::vector<std::string> differences;
+    const auto compare = [&](const char* field, const std::optional<int>& a, const std::optional<int>& b) {
+        if (a != b) {
+            differences.push_back(std::string(field) + " " + Optional(a) + " instead of " + Optional(b));
+        }
+    };
+    if (stored.codePoint != planned.codePoint) {
+        differences.push_back(DescribeCodePoint(stored.codePoint) + " instead of " +
+                              DescribeCodePoint(planned.codePoint));
+    }
+    compare("strokes", stored.strokeCount, planned.strokeCount);
+    compare("grade", stored.grade, planned.grade);
+    compare("old JLPT level", stored.oldJlptLevel, planned.oldJlptLevel);
+    compare("JLPT level", stored.jlptLevel, planned.jlptLevel);
+    compare("frequency", stored.frequencyRank, planned.frequencyRank);
+    compare("radical", stored.radicalNumber, planned.radicalNumber);
+    if (stored.radicalGlyph != planned.radicalGlyph) {
+        differences.push_back("radical glyph \"" + stored.radicalGlyph + "\" instead of \"" +
+                              planned.radicalGlyph + "\"");
+    }
+    if (stored.variants != planned.variants) {
+        differences.push_back("other variants");
+    }
+    return differences;
+}
+
 } // namespace
 
 CheckReport CheckDatabase(HarunamiCommon::IDatabase& database, const CategoryPlan& plan)
 {
     return Checker(database, plan).Run();
+}
+
+DetailsCheckReport CheckDetails(HarunamiCommon::DetailsReader& details, HarunamiCommon::IDatabase& database,
+                                const CategoryPlan& plan)
+{
+    DetailsCheckReport report;
+    const auto fail = [&](std::string message) { report.failures.push_back(std::move(message)); };
+    const std::size_t count = std::min<std::size_t>(database.CharacterCount(), plan.characters.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto id = static_cast<std::uint16_t>(i);
+        const PlannedCharacter& planned = plan.characters[i];
+        const std::string name =
+            "character " + std::to_string(id) + " (" + DescribeCodePoint(planned.codePoint) + ")";
+        try {
+            const std::optional<HarunamiCommon::CharacterDetails> stored = details.Load(id);
+            if (!database.CharacterExists(id)) {
+                if (stored) {
+                    fail(name + ": details for an id without a character");
+                }
+                continue;
+            }
+            if (!stored) {
+                fail(name + ": no details");
+                continue;
+            }
+            ++report.characters;
+            const std::unique_ptr<HarunamiCommon::Character> character = database.LoadCharacter(id);
+            const std::unique_ptr<HarunamiCommon::Element> element =
+                database.LoadElement(character->GetElementId());
+            const std::uint16_t drawn =
+                element->GetVariantCount() > 0 ? element->GetVariant(0).GetStrokeCount() : 0;
+            for (const std::string& difference : Differences(*stored, PlannedDetails(id, planned, drawn))) {
+                fail(name + ": details say " + difference);
+            }
+            const std::string glyph = HarunamiCommon::EncodeUtf8(planned.codePoint);
+            for (const HarunamiCommon::ExampleWord& word : stored->words) {
+                if (word.word.find(glyph) == std::string::npos || word.reading.empty() ||
+                    word.gloss.empty()) {
+                    fail(name + ": the example word \"" + word.word + "\" [" + word.reading + "] \"" +
+                         word.gloss + "\" does not fit it");
+                }
+            }
+            report.words += stored->words.size();
+            report.charactersWithWords += stored->words.empty() ? 0 : 1;
+        } catch (const std::exception& error) {
+            fail(name + ": " + error.what());
+        }
+    }
+    return report;
 }
 
 } // namespace HarunamiBuilder

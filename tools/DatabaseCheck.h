@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/DetailsReader.h"
 #include "common/IDatabase.h"
 #include "tools/CategoryPlan.h"
 
@@ -31,5 +32,20 @@ inline constexpr std::size_t MismatchExampleCount = 10;
 // Stroke-count differences are reported but are no failure: KanjiVG and KANJIDIC2 count a few kanji
 // differently.
 CheckReport CheckDatabase(HarunamiCommon::IDatabase& database, const CategoryPlan& plan);
+
+// What checking a details file against its database and plan found.
+struct DetailsCheckReport
+{
+    std::vector<std::string> failures;
+    std::size_t characters = 0;          // characters with details
+    std::size_t charactersWithWords = 0; // of them, those with example words
+    std::size_t words = 0;
+};
+
+// Checks that every character of the database, and nothing else, has details, that they are what the
+// plan says (the stroke count of kana is the drawing's), and that every example word contains its
+// character and has a reading and a gloss.
+DetailsCheckReport CheckDetails(HarunamiCommon::DetailsReader& details, HarunamiCommon::IDatabase& database,
+                                const CategoryPlan& plan);
 
 } // namespace HarunamiBuilder

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "tools/KanjiVgReader.h"
 
+#include "tools/FileText.h"
 #include "tools/SvgPathParser.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <pugixml.hpp>
 
 namespace HarunamiBuilder {
@@ -76,14 +75,7 @@ ElementVariant ParseKanjiVgSvg(std::string_view svgText)
 
 ElementVariant ReadKanjiVgFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw KanjiVgError(file.string() + ": cannot be opened");
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw KanjiVgError(file.string() + ": cannot be read");
-    }
+    const std::string text = ReadFileText<KanjiVgError>(file);
     try {
         return ParseKanjiVgSvg(text);
     } catch (const KanjiVgError& error) {

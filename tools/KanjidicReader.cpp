@@ -4,6 +4,7 @@
 #include "common/TextEncoding.h"
 #include "tools/CodePointName.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -52,9 +53,42 @@ std::optional<int> OptionalNumber(const pugi::xml_node& misc, const char* name)
     return PositiveNumber(node);
 }
 
-KanjidicEntry ReadEntry(const pugi::xml_node& character)
+// The highest classical radical number.
+constexpr int RadicalCount = 214;
+
+// How an entry names its variants: by a code of one of the dictionary's code types ("jis208", "ucs",
+// "nelson_c", …), resolved to characters once every entry is read.
+using VariantCode = std::pair<std::string, std::string>;
+
+// The code types by which variants are resolved; the dictionary's few others name reference books whose
+// numbers it does not list for every character.
+bool ResolvableCodeType(std::string_view type)
+{
+    return type == "jis208" || type == "jis212" || type == "jis213" || type == "ucs" || type == "nelson_c";
+}
+
+std::optional<char32_t> HexCodePoint(std::string_view text)
+{
+    std::uint32_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || value == 0 ||
+        value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return static_cast<char32_t>(value);
+}
+
+struct ReadCharacter
 {
     KanjidicEntry entry;
+    std::vector<VariantCode> ownCodes;
+    std::vector<VariantCode> variantCodes;
+};
+
+ReadCharacter ReadEntry(const pugi::xml_node& character)
+{
+    ReadCharacter read;
+    KanjidicEntry& entry = read.entry;
     const std::string_view literal = Trimmed(character.child("literal").child_value());
     const std::optional<char32_t> codePoint = HarunamiCommon::DecodeSingleCodePoint(literal);
     if (!codePoint) {
@@ -71,6 +105,29 @@ KanjidicEntry ReadEntry(const pugi::xml_node& character)
             throw EntryError("no stroke_count");
         }
         entry.strokeCount = PositiveNumber(strokes);
+        for (const pugi::xml_node& radical : character.child("radical").children("rad_value")) {
+            if (std::string_view(radical.attribute("rad_type").value()) == "classical") {
+                const int number = PositiveNumber(radical);
+                if (number > RadicalCount) {
+                    throw EntryError("bad rad_value '" + std::to_string(number) + "'");
+                }
+                entry.radical = number;
+            }
+        }
+        const auto keep = [](std::vector<VariantCode>& codes, const char* type, const pugi::xml_node& node) {
+            if (ResolvableCodeType(type)) {
+                codes.emplace_back(type, Trimmed(node.child_value()));
+            }
+        };
+        for (const pugi::xml_node& code : character.child("codepoint").children("cp_value")) {
+            keep(read.ownCodes, code.attribute("cp_type").value(), code);
+        }
+        for (const pugi::xml_node& code : character.child("dic_number").children("dic_ref")) {
+            keep(read.ownCodes, code.attribute("dr_type").value(), code);
+        }
+        for (const pugi::xml_node& variant : misc.children("variant")) {
+            keep(read.variantCodes, variant.attribute("var_type").value(), variant);
+        }
         for (const pugi::xml_node& group : character.child("reading_meaning").children("rmgroup")) {
             for (const pugi::xml_node& reading : group.children("reading")) {
                 const std::string_view type = reading.attribute("r_type").value();
@@ -90,7 +147,41 @@ KanjidicEntry ReadEntry(const pugi::xml_node& character)
     } catch (const EntryError& error) {
         throw EntryError(DescribeCodePoint(entry.codePoint) + ": " + error.what());
     }
-    return entry;
+    return read;
+}
+
+// Resolves the variant codes to the characters that carry them; a code that names no character or
+// several (reference books share numbers between forms) is dropped.
+void ResolveVariants(std::vector<ReadCharacter>& characters, std::map<char32_t, KanjidicEntry>& entries)
+{
+    std::map<VariantCode, std::optional<char32_t>> owners;
+    for (const ReadCharacter& character : characters) {
+        for (const VariantCode& code : character.ownCodes) {
+            const auto [at, added] = owners.emplace(code, character.entry.codePoint);
+            if (!added && at->second != character.entry.codePoint) {
+                at->second.reset();
+            }
+        }
+    }
+    for (const ReadCharacter& character : characters) {
+        const auto entry = entries.find(character.entry.codePoint);
+        if (entry == entries.end()) {
+            continue;
+        }
+        std::vector<char32_t>& variants = entry->second.variants;
+        for (const VariantCode& code : character.variantCodes) {
+            const auto owner = owners.find(code);
+            // A Unicode variant is its own code point even when the dictionary has no entry for it.
+            const std::optional<char32_t> variant = owner != owners.end() ? owner->second
+                                                    : code.first == "ucs" ? HexCodePoint(code.second)
+                                                                          : std::nullopt;
+            if (!variant || *variant == character.entry.codePoint ||
+                std::find(variants.begin(), variants.end(), *variant) != variants.end()) {
+                continue;
+            }
+            variants.push_back(*variant);
+        }
+    }
 }
 
 struct GzFileCloser
@@ -113,21 +204,25 @@ KanjidicData ParseKanjidic(std::string_view xmlText)
         throw KanjidicError("the document is not KANJIDIC2 (its root element is not kanjidic2)");
     }
     KanjidicData data;
+    std::vector<ReadCharacter> characters;
     std::size_t index = 0;
     for (const pugi::xml_node& character : root.children("character")) {
         ++index;
         try {
-            KanjidicEntry entry = ReadEntry(character);
-            const char32_t codePoint = entry.codePoint;
-            if (!data.entries.emplace(codePoint, std::move(entry)).second) {
+            ReadCharacter read = ReadEntry(character);
+            const char32_t codePoint = read.entry.codePoint;
+            if (!data.entries.emplace(codePoint, read.entry).second) {
                 data.skipped.push_back("character " + std::to_string(index) + ", " +
                                        DescribeCodePoint(codePoint) +
                                        ": a second entry for the character, the first one is kept");
+                continue;
             }
+            characters.push_back(std::move(read));
         } catch (const EntryError& error) {
             data.skipped.push_back("character " + std::to_string(index) + ", " + error.what());
         }
     }
+    ResolveVariants(characters, data.entries);
     return data;
 }
 

@@ -29,6 +29,8 @@ struct KanjidicEntry
     std::optional<int> frequency;         // rank among the 2,500 most used kanji, 1 the most used
     std::optional<int> jlpt;              // old four-level JLPT, 4 the easiest
     int strokeCount = 0;                  // the accepted count; KANJIDIC2 lists common miscounts after it
+    std::optional<int> radical;           // classical (Kangxi) radical, 1 to 214
+    std::vector<char32_t> variants;       // other forms of the character that the dictionary holds too
     std::vector<std::string> onReadings;  // katakana
     std::vector<std::string> kunReadings; // hiragana, with KANJIDIC2's '.' and '-' marks
     std::vector<std::string> meanings;    // English only

@@ -92,11 +92,10 @@ UserManagerDialog::Outcome UserManagerDialog::Run()
 void UserManagerDialog::Fill()
 {
     m_list->clear();
-    const std::string current = m_store->GetCurrentUser();
     for (std::uint16_t i = 0; i < m_store->GetUserCount(); ++i) {
         const std::string name = m_store->GetUserName(i);
         QTreeWidgetItem* row = AppendRow(name);
-        if (HarunamiCommon::UserNamesEqualIgnoringCase(name, current)) {
+        if (m_store->IsCurrentUser(name)) {
             SelectRow(m_list->indexOfTopLevelItem(row));
         }
     }
@@ -205,8 +204,7 @@ void UserManagerDialog::Add()
 
 void UserManagerDialog::Delete()
 {
-    const bool current =
-        HarunamiCommon::UserNamesEqualIgnoringCase(m_store->GetCurrentUser(), m_selectedUser);
+    const bool current = m_store->IsCurrentUser(m_selectedUser);
     const MessageResult answer =
         ShowMessageBox(this, QString::fromUtf8(current ? DeleteCurrentText : DeleteOtherText),
                        QString::fromUtf8(DeleteTitle), MessageIcon::Question, MessageButtons::YesNo);

@@ -2,14 +2,40 @@
 #include "app/shell/Application.h"
 
 #include "app/shell/CrashHandler.h"
+#include "app/shell/DataErrors.h"
+#include "app/shell/DataFolderLock.h"
+#include "app/shell/MessageBox.h"
 #include "app/shell/SingleInstanceGuard.h"
+#include "app/shell/TerminationSignals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace Harunami {
+
+namespace {
+// How often the close after a termination signal looks again for a dialog to close or the main window.
+constexpr int TerminationStepMs = 50;
+
+// One step of the close after a termination signal: the topmost modal dialog is closed as its cancel
+// command closes it; with none left the main window is asked to close, as File > Exit asks it.
+bool CloseForTermination(QWidget* mainWindow)
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        return false;
+    }
+    if (mainWindow == nullptr) {
+        return false;
+    }
+    PostCloseRequest(*mainWindow);
+    return true;
+}
+} // namespace
 
 int RunApplication(int& argc, char** argv, const StartupOptions& options)
 {
@@ -28,6 +54,23 @@ int StartApplication(const StartupOptions& options)
     if (guard.Acquire() == SingleInstanceGuard::Result::AnotherRunning) {
         return NoRunExitCode;
     }
+    if (options.enterDataFolder) {
+        if (const std::optional<std::string> failure = options.enterDataFolder()) {
+            ShowMessageBox(nullptr, QString::fromStdString(*failure), QStringLiteral("Harunami"),
+                           MessageIcon::Error, MessageButtons::Ok);
+            return NoRunExitCode;
+        }
+    }
+    // A copy with another runtime folder (another login, another machine) may have the same data folder.
+    const QString dataFolder = QDir::currentPath();
+    DataFolderLock folderLock(dataFolder);
+    if (folderLock.Acquire(guard.ListeningSocket()) == DataFolderLock::Result::HeldByAnother) {
+        if (!BringHolderToFront(folderLock.HolderInfo())) {
+            ShowMessageBox(nullptr, DataFolderInUseText(dataFolder, folderLock.HolderInfo()),
+                           QStringLiteral("Harunami"), MessageIcon::Error, MessageButtons::Ok);
+        }
+        return NoRunExitCode;
+    }
     // The main window hides while no learner is open and modal dialogs come and go meanwhile: only the
     // main window's own end stops the loop.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -37,6 +80,23 @@ int StartApplication(const StartupOptions& options)
         QWidget* front = BringToFront(mainWindow);
         if (front != nullptr && options.broughtToFront) {
             options.broughtToFront(*front);
+        }
+    });
+
+    // Logout, shutdown and a closed terminal end the program the way File > Exit does, so it saves.
+    TerminationSignals termination;
+    QTimer terminationSteps;
+    terminationSteps.setInterval(TerminationStepMs);
+    const auto step = [&terminationSteps, &mainWindow] {
+        if (CloseForTermination(mainWindow)) {
+            terminationSteps.stop();
+        }
+    };
+    QObject::connect(&terminationSteps, &QTimer::timeout, step);
+    QObject::connect(&termination, &TerminationSignals::Received, [&terminationSteps, step] {
+        if (!terminationSteps.isActive()) {
+            terminationSteps.start();
+            step();
         }
     });
     return Run(options.createMainWindow, [&mainWindow](QWidget& window) { mainWindow = &window; });

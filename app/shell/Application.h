@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -32,6 +34,9 @@ struct StartupOptions
     ICrashHandler* crashHandler = nullptr;
     // Folder of the one-copy guard; empty means the user's runtime folder.
     QString instanceDirectory;
+    // Makes the data folder the working folder; returns the message for the learner when it cannot. None
+    // leaves the working folder as it is. One copy at a time uses a data folder.
+    std::function<std::optional<std::string>()> enterDataFolder;
     // Creates the main window.
     MainWindowFactory createMainWindow;
     // Told which window a later start brought to the front.
@@ -42,7 +47,9 @@ struct StartupOptions
 // Returns the process exit code.
 int RunApplication(int& argc, char** argv, const StartupOptions& options);
 
-// What follows the start of Qt (a QApplication must exist): the one-copy guard, Run and the guard's release.
+// What follows the start of Qt (a QApplication must exist): the one-copy guard, the data folder and its
+// lock, Run and the release of both. SIGTERM, SIGHUP and SIGINT close the program meanwhile as File > Exit
+// does, after closing the modal dialogs it shows.
 int StartApplication(const StartupOptions& options);
 
 // Creates the main window, shows it and runs the event loop until the window ends it. Returns the loop's

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/shell/DataFolder.h"
 
+#include "common/CharacterDetails.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -42,18 +44,41 @@ template <typename Make> void ReplaceEntry(const fs::path& entry, Make&& make)
         Fail("Unable to replace", entry, error);
     }
 }
+
+// Points entry at a shipped file: a link, or a copy where links are refused.
+void LinkShipped(const fs::path& entry, const fs::path& shipped, const std::string& what)
+{
+    if (IsLinkTo(entry, shipped)) {
+        return;
+    }
+    ReplaceEntry(entry, [&](const fs::path& fresh) {
+        std::error_code linkError;
+        fs::create_symlink(shipped, fresh, linkError);
+        if (linkError) {
+            std::error_code copyError;
+            fs::copy_file(shipped, fresh, copyError);
+            if (copyError) {
+                Fail("Unable to copy " + what + " to", entry.parent_path(), copyError);
+            }
+        }
+    });
+}
 } // namespace
 
 std::optional<InstalledData> FindInstalledData(const fs::path& programFolder)
 {
     const fs::path share = programFolder.parent_path() / "share" / "harunami";
-    InstalledData data{share / "database", share / "config.xml"};
+    InstalledData data{share / "database", share / "config.xml", std::nullopt};
     std::error_code error;
     if (!fs::is_regular_file(data.database, error) || !fs::is_regular_file(data.initialConfig, error)) {
         return std::nullopt;
     }
     data.database = fs::absolute(data.database, error).lexically_normal();
     data.initialConfig = fs::absolute(data.initialConfig, error).lexically_normal();
+    const fs::path details = share / HarunamiCommon::DetailsFileName;
+    if (fs::is_regular_file(details, error)) {
+        data.details = fs::absolute(details, error).lexically_normal();
+    }
     return data;
 }
 
@@ -75,19 +100,14 @@ void PrepareDataFolder(const fs::path& folder, const InstalledData& data)
         Fail("Unable to create the data folder", folder, error);
     }
 
-    const fs::path database = folder / "database";
-    if (!IsLinkTo(database, data.database)) {
-        ReplaceEntry(database, [&](const fs::path& fresh) {
-            std::error_code linkError;
-            fs::create_symlink(data.database, fresh, linkError);
-            if (linkError) {
-                std::error_code copyError;
-                fs::copy_file(data.database, fresh, copyError);
-                if (copyError) {
-                    Fail("Unable to copy the database to", folder, copyError);
-                }
-            }
-        });
+    LinkShipped(folder / "database", data.database, "the database");
+    // The details are derived from the database and only read: one that does not belong to this
+    // installation goes.
+    const fs::path details = folder / HarunamiCommon::DetailsFileName;
+    if (data.details) {
+        LinkShipped(details, *data.details, "the character details");
+    } else if (fs::symlink_status(details, error).type() != fs::file_type::not_found) {
+        fs::remove(details, error);
     }
 
     // An existing config.xml holds the learners' progress: it is never touched, even when damaged.

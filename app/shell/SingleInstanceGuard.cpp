@@ -82,7 +82,7 @@ SingleInstanceGuard::Result SingleInstanceGuard::Acquire()
     const QLockFile::LockError error = m_lock->error();
     m_lock.reset();
     if (error == QLockFile::LockFailedError) {
-        RequestActivation();
+        RequestActivation(SocketPath());
         return Result::AnotherRunning;
     }
     return Result::Unavailable;
@@ -124,26 +124,32 @@ void SingleInstanceGuard::Serve(QLocalSocket& client)
     client.disconnectFromServer();
 }
 
-void SingleInstanceGuard::RequestActivation() const
+QString SingleInstanceGuard::ListeningSocket() const
+{
+    return m_server ? SocketPath() : QString();
+}
+
+bool SingleInstanceGuard::RequestActivation(const QString& socketPath)
 {
     QLocalSocket socket;
     const QDeadlineTimer connectDeadline(ConnectTimeoutMs);
     for (;;) {
-        socket.connectToServer(SocketPath());
+        socket.connectToServer(socketPath);
         if (socket.waitForConnected(static_cast<int>(connectDeadline.remainingTime()))) {
             break;
         }
         if (connectDeadline.hasExpired()) {
-            return;
+            return false;
         }
         QThread::msleep(50);
     }
     socket.write(ActivationRequest);
-    if (!socket.waitForBytesWritten(AnswerTimeoutMs)) {
-        return;
+    if (!socket.waitForBytesWritten(AnswerTimeoutMs) || !socket.waitForReadyRead(AnswerTimeoutMs)) {
+        return false;
     }
-    socket.waitForReadyRead(AnswerTimeoutMs);
+    const bool answered = socket.readLine(MaxRequestSize) == ActivationAnswer;
     socket.disconnectFromServer();
+    return answered;
 }
 
 } // namespace Harunami

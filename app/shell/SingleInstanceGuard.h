@@ -43,12 +43,16 @@ public:
     QString SocketPath() const;
     // The path of the lock file.
     QString LockPath() const;
+    // Where this copy listens for later starts; empty when it does not.
+    QString ListeningSocket() const;
+
+    // Asks the copy that listens on socket to come to the front; true when it answered.
+    static bool RequestActivation(const QString& socket);
 
 private:
     bool DirectoryIsPrivate() const;
     void Listen();
     void Serve(QLocalSocket& client);
-    void RequestActivation() const;
 
     QString m_directory;
     std::unique_ptr<QLockFile> m_lock;

@@ -5,7 +5,9 @@
 #include "common/Character.h"
 #include "common/IDatabase.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,48 @@ struct ReadingCandidates
     std::vector<std::string> kun;
 };
 
-// The right reading of each kind of character and readings of other characters drawn from the whole
-// database with generator, each group of different texts (compared byte by byte), the right one at a
-// random position. ON readings are drawn first, then KUN readings. A group holds fewer than
-// CandidatesPerGroup texts only when MaxFruitlessDraws draws in a row found nothing new.
+// The writing system of a character. The readings differ with it: a kana's ON reading is its romaji, a
+// kanji's is in katakana, and only kanji have KUN readings.
+enum class Script : std::uint8_t
+{
+    Kanji,
+    Hiragana,
+    Katakana,
+};
+
+// The script of every character id of a database, known from its categories: the members of a category
+// whose name begins with "Hiragana" or "Katakana" are kana of that script, every other id is a kanji.
+class CharacterScripts
+{
+public:
+    // Reads every category once. A category that cannot be read is passed over: its kana count as kanji.
+    explicit CharacterScripts(HarunamiCommon::IDatabase& database);
+
+    // Kanji for an id that no kana category holds, also one past the database's ids.
+    Script ScriptOf(std::uint16_t id) const;
+    // The ids of a script in ascending order; those of kanji include ids without a character.
+    const std::vector<std::uint16_t>& Ids(Script script) const;
+    // Every id of the database's character dictionary, in ascending order.
+    const std::vector<std::uint16_t>& AllIds() const { return m_all; }
+
+private:
+    std::vector<Script> m_scripts;
+    std::array<std::vector<std::uint16_t>, 3> m_ids;
+    std::vector<std::uint16_t> m_all;
+};
+
+// The right reading of each kind of character and readings of other characters of its script drawn with
+// generator, each group of different texts (compared byte by byte), the right one at a random position. ON
+// readings are drawn first, then KUN readings. A group that the characters of its script cannot fill (kana
+// have no KUN readings) goes on with characters of the whole database. A group holds fewer than
+// CandidatesPerGroup texts only when neither has enough different readings: each draw stops when all of
+// its characters have been drawn without a new text, or after MaxFruitlessDraws draws in a row without one.
 // Throws DatabaseLoadException when a drawn character cannot be read.
+ReadingCandidates BuildReadingCandidates(HarunamiCommon::IDatabase& database,
+                                         const HarunamiCommon::Character& character,
+                                         RandomGenerator& generator, const CharacterScripts& scripts);
+
+// The same, reading the scripts from the database's categories first.
 ReadingCandidates BuildReadingCandidates(HarunamiCommon::IDatabase& database,
                                          const HarunamiCommon::Character& character,
                                          RandomGenerator& generator);

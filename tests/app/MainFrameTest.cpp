@@ -333,6 +333,25 @@ private slots:
         QCOMPARE(world.Services().storesCreated, stores + 1);
     }
 
+    // A button's delayed click (after Enter or Space on it) may still arrive once the window has closed and
+    // released the database and the store: the frame starts no view on them.
+    void ViewCommandAfterTheCloseStartsNothing()
+    {
+        TestWorld world({"Anna"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        QWidget* const shown = frame->CurrentView();
+        const int opened = world.Services().databasesOpened;
+        const int exitCode = CloseInLoop(*frame, [&] {
+            frame->close();
+            // What the categories view reports for its Open button.
+            emit frame->Categories().categoryOpened(TestWorld::NumbersCategory);
+        });
+        QCOMPARE(exitCode, NormalExitCode);
+        QCOMPARE(frame->CurrentView(), shown);
+        QCOMPARE(world.Services().databasesOpened, opened);
+    }
+
     // Exit and then Users before the loop ran again: the close request is handled by the user manager's
     // loop, and closing there would release the store the dialog and the frame go on using.
     void CloseRequestedAsADialogOpensWaitsForTheDialog()

@@ -34,6 +34,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Harunami;
@@ -56,6 +57,13 @@ namespace {
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// The saved <Progress> of the Numbers category up to its lists; the reviews of its learned characters follow.
+std::string SavedNumbersLists(const Ids& learned, const Ids& untested)
+{
+    const std::string progress = NumbersProgress(learned, untested);
+    return progress.substr(0, progress.size() - std::string_view("</Progress>").size());
 }
 } // namespace
 
@@ -101,7 +109,7 @@ private slots:
         QCOMPARE(Untested(*frame->CurrentCategory()), (Ids{0, 1, 2, 3, 4}));
         QCOMPARE(frame->Category().UntestedStrip().ItemCount(), 5);
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
-        QVERIFY(Contains(world.ReadConfig(), NumbersProgress({}, {0, 1, 2, 3, 4})));
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({}, {0, 1, 2, 3, 4})));
     }
 
     void LessonOnACharacterAlreadyUntestedAddsItAgain()
@@ -143,7 +151,7 @@ private slots:
             QCOMPARE(Untested(*frame->CurrentCategory()), Ids{});
         }
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
-        QVERIFY(Contains(world.ReadConfig(), NumbersProgress({}, {})));
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({}, {})));
     }
 
     void TestTakesTheFirstFiveUntestedAndMovesThePassedToLearned_data()
@@ -181,7 +189,7 @@ private slots:
         // The test view was reset: nothing is applied twice when the window closes.
         QVERIFY(frame->Test().PassedCharacters().empty());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
-        QVERIFY(Contains(world.ReadConfig(), NumbersProgress(learnedAfter, untestedAfter)));
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists(learnedAfter, untestedAfter)));
     }
 
     void ClosingDuringATestKeepsWhatWasDecided()
@@ -212,7 +220,7 @@ private slots:
             }
         }
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
-        QVERIFY2(Contains(world.ReadConfig(), NumbersProgress(passed, open)), world.ReadConfig().c_str());
+        QVERIFY2(Contains(world.ReadConfig(), SavedNumbersLists(passed, open)), world.ReadConfig().c_str());
     }
 
     void OpeningAnotherLearnerDuringATestKeepsWhatWasDecided()
@@ -243,7 +251,7 @@ private slots:
         const std::string config = world.ReadConfig();
         Ids left{0, 1};
         left.erase(std::remove(left.begin(), left.end(), failed.front()), left.end());
-        QVERIFY2(Contains(config, NumbersProgress({}, left)), config.c_str());
+        QVERIFY2(Contains(config, SavedNumbersLists({}, left)), config.c_str());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 

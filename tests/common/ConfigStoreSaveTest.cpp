@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "support/StoreTestSupport.h"
 #include "common/ConfigStore.h"
 #include "common/Exceptions.h"
+#include "support/StoreTestSupport.h"
 
 #include <csignal>
 #include <functional>
@@ -65,7 +65,10 @@ std::vector<SavedCategory> SavedProgress(const fs::path& file, const std::string
         const pugi::xml_node untested = learned.next_sibling();
         EXPECT_STREQ(learned.name(), "Learned");
         EXPECT_STREQ(untested.name(), "Untested");
-        EXPECT_FALSE(untested.next_sibling());
+        // Only the reviews of the category's characters follow the two lists.
+        for (pugi::xml_node after = untested.next_sibling(); after; after = after.next_sibling()) {
+            EXPECT_STREQ(after.name(), "Review");
+        }
         for (const pugi::xml_node c : learned.children("Character")) {
             category.learned.push_back(static_cast<std::uint16_t>(c.attribute("id").as_uint()));
         }
@@ -125,7 +128,7 @@ TEST(ConfigStoreSaveTest, FreshUserGetsOneEmptyProgressPerCategory)
     EXPECT_EQ(cleo->GetCategoryCount(), 3) << "the progress is completed with the empty entries";
 }
 
-TEST(ConfigStoreSaveTest, SaveWritesEachDatabaseCategoryOnceInListOrderAndDropsTheRest)
+TEST(ConfigStoreSaveTest, SaveWritesEachDatabaseCategoryOnceAndKeepsTheOthersAsTheyWere)
 {
     const TempFolder folder;
     const fs::path file = folder.Write("config.xml", AnnaWithProgress);
@@ -139,18 +142,21 @@ TEST(ConfigStoreSaveTest, SaveWritesEachDatabaseCategoryOnceInListOrderAndDropsT
     anna->GetCategory(2).AddUntested(21);
 
     ASSERT_TRUE(store.SaveProgress(*anna));
-    EXPECT_EQ(SavedProgress(file, "Anna"),
-              (std::vector<SavedCategory>{{0, {}, {}}, {1, {12, 14}, {11, 13}}, {2, {}, {21}}}));
+    // Category 7, which the database lacks, stays as read; the second entry of 1 was merged into the first;
+    // the categories the file lacked follow in order.
+    EXPECT_EQ(
+        SavedProgress(file, "Anna"),
+        (std::vector<SavedCategory>{{7, {70}, {}}, {1, {12, 99, 14}, {11, 13}}, {0, {}, {}}, {2, {}, {21}}}));
     EXPECT_EQ(SavedProgress(file, "Bob"), (std::vector<SavedCategory>{{0, {5}, {}}}))
         << "others are left alone";
-    EXPECT_TRUE(anna->GetCategory(7).IsLearned(70)) << "the dropped entry stays in memory";
 
     FakeDatabase reloaded(3);
     ConfigStore again(file, reloaded);
     const std::unique_ptr<UserProgress> back = again.OpenUser("Anna");
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetCategoryCount(), 3);
+    EXPECT_EQ(back->GetCategoryCount(), 4);
     EXPECT_EQ(back->GetCategory(1).GetUntested(0), 11);
+    EXPECT_TRUE(back->GetCategory(7).IsLearned(70));
 }
 
 TEST(ConfigStoreSaveTest, SaveProgressOfUnlistedUserAppendsTheUserToTheFileOnly)
@@ -334,6 +340,8 @@ struct FailureCase
     // Breaks the folder or the process so that the next save fails: before loading, or after it.
     std::function<void(const TempFolder&)> beforeLoading;
     std::function<void(const TempFolder&)> afterLoading;
+    // The reason the save gives.
+    int error;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out)
@@ -358,7 +366,7 @@ void LimitFileSize(const TempFolder&)
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// Renaming a file over a folder fails, whoever runs the test.
+// A folder cannot be kept as the other version, nor can a file be renamed over it, whoever runs the test.
 void PutFolderInPlaceOfFile(const TempFolder& folder)
 {
     fs::remove(folder.Path() / "config.xml");
@@ -391,15 +399,15 @@ TEST_P(ConfigStoreFailedSaveTest, FailedSaveThrowsAndLeavesTheOldFileAlone)
             try {
                 store.SaveProgress(*anna);
                 return "saved";
-            } catch (const ConfigException& e) {
-                return e.what();
+            } catch (const ConfigSaveException& e) {
+                return std::string(e.what()) + "|" + std::to_string(e.Reason().value());
             }
         },
         c.rights);
     if (!outcome) {
         GTEST_SKIP() << "cannot run as an unprivileged user";
     }
-    EXPECT_EQ(*outcome, SaveMessage);
+    EXPECT_EQ(*outcome, std::string(SaveMessage) + "|" + std::to_string(c.error));
     EXPECT_EQ(folder.List(), (std::vector<std::string>{"config.xml"})) << "no temporary file is left";
     if (fs::is_directory(file)) {
         EXPECT_EQ(ReadBytes(file / "inside"), "kept");
@@ -408,13 +416,14 @@ TEST_P(ConfigStoreFailedSaveTest, FailedSaveThrowsAndLeavesTheOldFileAlone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, ConfigStoreFailedSaveTest,
-    testing::Values(FailureCase{"FolderNotWritable", StoreTest::Rights::Unprivileged,
-                                TakeAwayFolderWritePermission, nullptr},
-                    FailureCase{"WriteFails", StoreTest::Rights::Own, nullptr, LimitFileSize},
-                    FailureCase{"RenameFails", StoreTest::Rights::Own, nullptr, PutFolderInPlaceOfFile}),
-    [](const testing::TestParamInfo<FailureCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Causes, ConfigStoreFailedSaveTest,
+                         testing::Values(FailureCase{"FolderNotWritable", StoreTest::Rights::Unprivileged,
+                                                     TakeAwayFolderWritePermission, nullptr, EACCES},
+                                         FailureCase{"WriteFails", StoreTest::Rights::Own, nullptr,
+                                                     LimitFileSize, EFBIG},
+                                         FailureCase{"FolderInPlaceOfTheFile", StoreTest::Rights::Own,
+                                                     nullptr, PutFolderInPlaceOfFile, EISDIR}),
+                         [](const testing::TestParamInfo<FailureCase>& row) { return row.param.name; });
 
 // --- Where and how the file is replaced
 // ----------------------------------------------------------------------
@@ -432,6 +441,74 @@ TEST(ConfigStoreSaveTest, SaveKeepsThePermissionBits)
     ASSERT_TRUE(store.AddUser("Cleo"));
     EXPECT_EQ(fs::status(file).permissions(), mode);
 }
+
+namespace {
+constexpr unsigned int Nobody = 65534;
+
+struct OwnerCase
+{
+    std::string name;
+    bool throughLink;
+    // Who owns the file, and who saves it.
+    unsigned int owner;
+    StoreTest::Rights saver;
+    // Who owns it afterwards.
+    unsigned int expectedOwner;
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConfigStoreOwnerTest : public testing::TestWithParam<OwnerCase>
+{};
+} // namespace
+
+// Replacing the file makes a new one, which belongs to whoever saves unless it is given back.
+TEST_P(ConfigStoreOwnerTest, SaveKeepsTheOwnerAndTheModeWherePermitted)
+{
+    const OwnerCase& c = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving files to other users needs root";
+    }
+    const TempFolder folder;
+    // Anyone may make and rename files in it.
+    fs::permissions(folder.Path(), fs::perms::all);
+    const fs::path target = folder.Write(c.throughLink ? "progress.xml" : "config.xml", AnnaWithProgress);
+    const fs::path file = folder.Path() / "config.xml";
+    if (c.throughLink) {
+        fs::create_symlink("progress.xml", file);
+    }
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read | fs::perms::others_write;
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.owner), 0);
+    fs::permissions(target, mode);
+
+    const std::optional<std::string> outcome = StoreTest::RunInChild(
+        [&]() -> std::string {
+            FakeDatabase database(3);
+            ConfigStore store(file, database);
+            return store.AddUser("Cleo") ? "saved" : "not saved";
+        },
+        c.saver);
+    ASSERT_EQ(outcome, "saved");
+    struct stat info = {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, c.expectedOwner);
+    EXPECT_EQ(info.st_gid, c.expectedOwner);
+    EXPECT_EQ(fs::status(target).permissions(), mode);
+    EXPECT_EQ(fs::is_symlink(file), c.throughLink);
+    EXPECT_EQ(CountInFile(target, "/*/Users/User[@name='Cleo']"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Savers, ConfigStoreOwnerTest,
+    testing::Values(OwnerCase{"RootSavesALearnersFile", false, Nobody, StoreTest::Rights::Own, Nobody},
+                    OwnerCase{"RootSavesThroughALink", true, Nobody, StoreTest::Rights::Own, Nobody},
+                    OwnerCase{"AnotherUserMayNotGiveItAway", true, 0, StoreTest::Rights::Unprivileged,
+                              Nobody}),
+    [](const testing::TestParamInfo<OwnerCase>& row) { return row.param.name; });
 
 TEST(ConfigStoreSaveTest, SaveThroughASymbolicLinkReplacesTheFileItPointsTo)
 {

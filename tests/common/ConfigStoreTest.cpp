@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/ConfigStore.h"
 
-#include "support/StoreTestSupport.h"
 #include "common/Exceptions.h"
+#include "support/StoreTestSupport.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -34,6 +34,19 @@ std::string CurrentUserInFile(const fs::path& file)
     const pugi::xml_attribute current = document.document_element().child("Users").attribute("currentUser");
     return current ? current.value() : "(absent)";
 }
+
+// Letters beyond ASCII fold as the user's locale says; the program runs with a UTF-8 one.
+template <typename Case> class Utf8LocaleTest : public testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+            GTEST_SKIP() << "no C.UTF-8 locale";
+        }
+    }
+    void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
 
 std::size_t CountInFile(const fs::path& file, const char* xpath)
 {
@@ -157,20 +170,20 @@ TEST(ConfigStoreTest, MissingCurrentUserAttributeMeansNone)
 
 // --- Opening a user ----------------------------------------------------------------------------------------
 
-TEST(ConfigStoreTest, OpenUserReadsProgressInFileOrderAndSkipsMalformedNodes)
+TEST(ConfigStoreTest, OpenUserReadsEveryUsableProgressInFileOrderAndMergesASecondEntry)
 {
     const TempFolder folder;
     const fs::path file = folder.Write("config.xml", R"(<Harunami><Users currentUser="Anna">
   <User name="Anna">
     <Progress categoryId="2">
       <Learned><Character id="30"/><Character/><Character id="10"/><Kana id="99"/></Learned>
-      <Untested><Character id="20"/></Untested>
+      <Untested><Character id="20"/><Character id="1"/></Untested>
     </Progress>
     <Progress><Learned/><Untested><Character id="5"/></Untested></Progress>
     <Progress categoryId="0"><Untested><Character id="6"/></Untested></Progress>
     <Progress categoryId="1"><Learned><Character id="7"/></Learned></Progress>
     <Progress categoryId="9"><Learned/><Untested><Character id="8"/></Untested></Progress>
-    <Progress categoryId="2"><Learned><Character id="1"/></Learned><Untested/></Progress>
+    <Progress categoryId="2"><Learned><Character id="1"/><Character id="10"/></Learned><Untested><Character id="21"/></Untested></Progress>
   </User>
 </Users></Harunami>)");
     FakeDatabase database(3);
@@ -179,16 +192,18 @@ TEST(ConfigStoreTest, OpenUserReadsProgressInFileOrderAndSkipsMalformedNodes)
     const std::unique_ptr<UserProgress> anna = store.OpenUser("Anna");
     ASSERT_NE(anna, nullptr);
     EXPECT_EQ(anna->GetName(), "Anna");
-    // Category 9 lies past the database's categories but is kept as read; the second entry for 2 as well.
-    EXPECT_EQ(anna->GetCategoryCount(), 3);
+    // Category 9 lies past the database's categories but is kept as read; a Progress without a category
+    // is not read.
+    EXPECT_EQ(anna->GetCategoryCount(), 4);
     const CategoryProgress& two = anna->GetCategory(2);
-    ASSERT_EQ(two.GetLearnedCount(), 2);
-    EXPECT_EQ(two.GetLearned(0), 30);
-    EXPECT_EQ(two.GetLearned(1), 10);
-    ASSERT_EQ(two.GetUntestedCount(), 1);
-    EXPECT_EQ(two.GetUntested(0), 20);
+    // The second entry adds what the first lacks; 1, learned there, no longer waits for a test.
+    EXPECT_EQ(StoreTest::LearnedOf(two), (std::vector<std::uint16_t>{30, 10, 1}));
+    EXPECT_EQ(StoreTest::UntestedOf(two), (std::vector<std::uint16_t>{20, 21}));
+    // A missing list is an empty one, and the other list is still read.
+    EXPECT_EQ(StoreTest::UntestedOf(anna->GetCategory(0)), (std::vector<std::uint16_t>{6}));
+    EXPECT_EQ(StoreTest::LearnedOf(anna->GetCategory(1)), (std::vector<std::uint16_t>{7}));
     EXPECT_TRUE(anna->GetCategory(9).IsUntested(8));
-    EXPECT_EQ(anna->GetCategoryCount(), 3);
+    EXPECT_EQ(anna->GetCategoryCount(), 4);
 }
 
 TEST(ConfigStoreTest, OpenUserMatchesNamesExactly)
@@ -212,7 +227,7 @@ struct NumberCase
 {
     std::string name;
     std::string text;
-    std::uint16_t expected;
+    std::optional<std::uint16_t> expected; // none: the entry is left out
 };
 
 void PrintTo(const NumberCase& c, std::ostream* out)
@@ -224,37 +239,46 @@ class ConfigStoreNumberTest : public testing::TestWithParam<NumberCase>
 {};
 } // namespace
 
-TEST_P(ConfigStoreNumberTest, CategoryAndCharacterIdsReadAsLow16Bits)
+TEST_P(ConfigStoreNumberTest, IdsThatDoNotFitSixteenBitsAreLeftOutNeverWrapped)
 {
     const NumberCase& c = GetParam();
     const TempFolder folder;
+    // The number once as a category id and once as a character id, in category 40000.
     const fs::path file =
         folder.Write("config.xml", R"(<Harunami><Users><User name="Anna"><Progress categoryId=")" + c.text +
-                                       R"("><Learned><Character id=")" + c.text +
+                                       R"("><Learned><Character id="1"/></Learned><Untested/></Progress>)" +
+                                       R"(<Progress categoryId="40000"><Learned><Character id=")" + c.text +
                                        R"("/></Learned><Untested/></Progress></User></Users></Harunami>)");
     FakeDatabase database(3);
     ConfigStore store(file, database);
     const std::unique_ptr<UserProgress> anna = store.OpenUser("Anna");
     ASSERT_NE(anna, nullptr);
-    ASSERT_EQ(anna->GetCategoryCount(), 1);
-    const CategoryProgress& category = anna->GetCategory(c.expected);
-    EXPECT_EQ(anna->GetCategoryCount(), 1) << "no entry read with id " << c.expected;
-    ASSERT_EQ(category.GetLearnedCount(), 1);
-    EXPECT_EQ(category.GetLearned(0), c.expected);
+    const CategoryProgress& holder = anna->GetCategory(40000);
+    if (!c.expected) {
+        EXPECT_EQ(anna->GetCategoryCount(), 1) << "only the character's category is read";
+        EXPECT_EQ(holder.GetLearnedCount(), 0);
+        return;
+    }
+    EXPECT_EQ(anna->GetCategoryCount(), 2);
+    EXPECT_EQ(StoreTest::LearnedOf(anna->GetCategory(*c.expected)), (std::vector<std::uint16_t>{1}));
+    EXPECT_EQ(StoreTest::LearnedOf(holder), (std::vector<std::uint16_t>{*c.expected}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ConfigStoreNumberTest,
-    testing::Values(NumberCase{"Plain", "12", 12}, NumberCase{"LeadingZeros", "007", 7},
-                    NumberCase{"Largest", "65535", 65535}, NumberCase{"JustAboveLargest", "65536", 0},
-                    NumberCase{"AboveLargest", "65537", 1}, NumberCase{"Above32Bits", "4294967298", 2},
-                    NumberCase{"ManyDigits", "99999999999999999999", 65535},
-                    NumberCase{"MinusOne", "-1", 65535}, NumberCase{"PlusSign", "+7", 7},
-                    NumberCase{"LeadingWhiteSpace", " \t 42", 42}, NumberCase{"TrailingText", "12abc", 12},
-                    NumberCase{"Fraction", "3.9", 3}, NumberCase{"NoDigits", "abc", 0},
-                    NumberCase{"Empty", "", 0}, NumberCase{"SignAlone", "-", 0},
-                    NumberCase{"SpaceAfterSign", "- 5", 0}),
-    [](const testing::TestParamInfo<NumberCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, ConfigStoreNumberTest,
+                         testing::Values(NumberCase{"Plain", "12", 12}, NumberCase{"LeadingZeros", "007", 7},
+                                         NumberCase{"Largest", "65535", 65535},
+                                         NumberCase{"JustAboveLargest", "65536", std::nullopt},
+                                         NumberCase{"WouldWrapOntoNinetyTwo", "65628", std::nullopt},
+                                         NumberCase{"Above32Bits", "4294967298", std::nullopt},
+                                         NumberCase{"ManyDigits", "99999999999999999999", std::nullopt},
+                                         NumberCase{"MinusOne", "-1", std::nullopt},
+                                         NumberCase{"MinusZero", "-0", 0}, NumberCase{"PlusSign", "+7", 7},
+                                         NumberCase{"LeadingWhiteSpace", " \t 42", 42},
+                                         NumberCase{"TrailingText", "12abc", 12},
+                                         NumberCase{"Fraction", "3.9", 3}, NumberCase{"NoDigits", "abc", 0},
+                                         NumberCase{"Empty", "", 0}, NumberCase{"SignAlone", "-", 0},
+                                         NumberCase{"SpaceAfterSign", "- 5", 0}),
+                         [](const testing::TestParamInfo<NumberCase>& row) { return row.param.name; });
 
 // --- The current user --------------------------------------------------------------------------------------
 
@@ -354,6 +378,97 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigStoreDeleteTest,
                                          DeleteCase{"UnknownNameIsNotFound", "Bob", "Cleo", false, "Bob"}),
                          [](const testing::TestParamInfo<DeleteCase>& row) { return row.param.name; });
 
+// --- Users whose names differ only in letter case, from files written before names were kept apart --------
+
+namespace {
+// Anna and anna each with a learned character of their own, and Bob.
+std::string AlikeUsers(const std::string& current)
+{
+    return R"(<Harunami><Users currentUser=")" + current +
+           R"("><User name="Anna"><Progress categoryId="0"><Learned><Character id="1"/></Learned><Untested/>)"
+           R"(</Progress></User><User name="anna"><Progress categoryId="0"><Learned><Character id="2"/>)"
+           R"(</Learned><Untested/></Progress></User><User name="Bob"/></Users></Harunami>)";
+}
+
+struct AlikeCase
+{
+    std::string name;
+    std::string stored;
+    // "open <name>" or "delete <name>".
+    std::string step;
+    std::string expectedCurrent;
+    // Which of the users the store takes for the current one afterwards.
+    std::vector<std::string> current;
+};
+
+void PrintTo(const AlikeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConfigStoreAlikeNamesTest : public testing::TestWithParam<AlikeCase>
+{};
+} // namespace
+
+TEST_P(ConfigStoreAlikeNamesTest, OnlyOneOfThemIsTheCurrentUser)
+{
+    const AlikeCase& c = GetParam();
+    const TempFolder folder;
+    const fs::path file = folder.Write("config.xml", AlikeUsers(c.stored));
+    FakeDatabase database(1);
+    ConfigStore store(file, database);
+
+    const std::string verb = c.step.substr(0, c.step.find(' '));
+    const std::string target = c.step.substr(c.step.find(' ') + 1);
+    if (verb == "open") {
+        ASSERT_NE(store.OpenUser(target), nullptr);
+    } else {
+        ASSERT_TRUE(store.DeleteUser(target));
+    }
+    EXPECT_EQ(store.GetCurrentUser(), c.expectedCurrent);
+    std::vector<std::string> current;
+    for (const std::string user : {"Anna", "anna", "Bob"}) {
+        if (store.IsCurrentUser(user)) {
+            current.push_back(user);
+        }
+    }
+    EXPECT_EQ(current, c.current);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ConfigStoreAlikeNamesTest,
+    testing::Values(AlikeCase{"OpeningTheOtherMakesItCurrent", "Anna", "open anna", "anna", {"anna"}},
+                    AlikeCase{"OpeningTheCurrentKeepsIt", "Anna", "open Anna", "Anna", {"Anna"}},
+                    AlikeCase{"StoredInThirdCaseStandsForTheFirst", "ANNA", "open Anna", "ANNA", {"Anna"}},
+                    AlikeCase{"OpeningTheSecondOverAThirdCase", "ANNA", "open anna", "anna", {"anna"}},
+                    AlikeCase{"DeletingTheOtherKeepsTheCurrent", "Anna", "delete anna", "Anna", {"Anna"}},
+                    AlikeCase{"DeletingTheCurrentClearsIt", "Anna", "delete Anna", "", {}},
+                    AlikeCase{"DeletingTheSecondOfAThirdCase", "ANNA", "delete anna", "ANNA", {"Anna"}},
+                    AlikeCase{"DeletingTheFirstOfAThirdCase", "ANNA", "delete Anna", "", {}}),
+    [](const testing::TestParamInfo<AlikeCase>& row) { return row.param.name; });
+
+TEST(ConfigStoreTest, UsersNamedAlikeKeepTheirOwnProgress)
+{
+    const TempFolder folder;
+    const fs::path file = folder.Write("config.xml", AlikeUsers("Anna"));
+    FakeDatabase database(1);
+    {
+        ConfigStore store(file, database);
+        const std::unique_ptr<UserProgress> big = store.OpenUser("Anna");
+        const std::unique_ptr<UserProgress> small = store.OpenUser("anna");
+        ASSERT_NE(big, nullptr);
+        ASSERT_NE(small, nullptr);
+        EXPECT_EQ(StoreTest::LearnedOf(big->GetCategory(0)), (std::vector<std::uint16_t>{1}));
+        EXPECT_EQ(StoreTest::LearnedOf(small->GetCategory(0)), (std::vector<std::uint16_t>{2}));
+        small->GetCategory(0).AddLearned(3);
+        ASSERT_TRUE(store.SaveProgress(*small));
+    }
+    ConfigStore again(file, database);
+    EXPECT_EQ(StoreTest::LearnedOf(again.OpenUser("Anna")->GetCategory(0)), (std::vector<std::uint16_t>{1}));
+    EXPECT_EQ(StoreTest::LearnedOf(again.OpenUser("anna")->GetCategory(0)),
+              (std::vector<std::uint16_t>{2, 3}));
+}
+
 // --- Adding users ------------------------------------------------------------------------------------------
 
 TEST(ConfigStoreTest, AddUserAppendsUserWithoutProgressAndKeepsCurrent)
@@ -363,26 +478,92 @@ TEST(ConfigStoreTest, AddUserAppendsUserWithoutProgressAndKeepsCurrent)
     FakeDatabase database(2);
     ConfigStore store(file, database);
 
-    ASSERT_TRUE(store.AddUser("anna"));
+    ASSERT_TRUE(store.AddUser("Cleo"));
     ASSERT_EQ(store.GetUserCount(), 3);
-    EXPECT_EQ(store.GetUserName(2), "anna");
+    EXPECT_EQ(store.GetUserName(2), "Cleo");
     EXPECT_EQ(store.GetCurrentUser(), "Bob");
     EXPECT_EQ(CurrentUserInFile(file), "Bob");
-    EXPECT_EQ(CountInFile(file, "/*/Users/User[3][@name='anna']"), 1u);
-    EXPECT_EQ(CountInFile(file, "/*/Users/User[@name='anna']/node()"), 0u);
+    EXPECT_EQ(CountInFile(file, "/*/Users/User[3][@name='Cleo']"), 1u);
+    EXPECT_EQ(CountInFile(file, "/*/Users/User[@name='Cleo']/node()"), 0u);
 }
 
-TEST(ConfigStoreTest, AddUserRefusesEmptyOrExistingNameWithoutWriting)
+namespace {
+struct AddCase
 {
+    std::string name;
+    std::string typed;
+    // The name stored; none when the name is refused.
+    std::optional<std::string> stored;
+};
+
+void PrintTo(const AddCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConfigStoreAddUserTest : public Utf8LocaleTest<AddCase>
+{};
+} // namespace
+
+// Users Anna and "Zo\xC3\xAB " (with a space, as an older version stored what was typed), and Bob.
+TEST_P(ConfigStoreAddUserTest, NamesAreTrimmedAndUniqueIgnoringCase)
+{
+    const AddCase& c = GetParam();
+    const std::string content = "<Harunami><Users currentUser=\"Bob\"><User name=\"Anna\"/><User "
+                                "name=\"Zo\xC3\xAB \"/><User name=\"Bob\"/></Users></Harunami>";
     const TempFolder folder;
-    const fs::path file = folder.Write("config.xml", TwoUsers("Bob"));
+    const fs::path file = folder.Write("config.xml", content);
     FakeDatabase database(2);
     ConfigStore store(file, database);
 
-    EXPECT_FALSE(store.AddUser("Anna"));
-    EXPECT_FALSE(store.AddUser(""));
-    EXPECT_EQ(store.GetUserCount(), 2);
-    EXPECT_EQ(StoreTest::ReadBytes(file), TwoUsers("Bob"));
+    EXPECT_EQ(store.AddUser(c.typed), c.stored.has_value());
+    if (!c.stored) {
+        EXPECT_EQ(store.GetUserCount(), 3);
+        EXPECT_EQ(StoreTest::ReadBytes(file), content) << "nothing written";
+        return;
+    }
+    ASSERT_EQ(store.GetUserCount(), 4);
+    EXPECT_EQ(store.GetUserName(3), *c.stored);
+    const ConfigStore again(file, database);
+    EXPECT_EQ(again.GetUserName(3), *c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ConfigStoreAddUserTest,
+    testing::Values(AddCase{"New", "Cleo", "Cleo"}, AddCase{"Prefix", "Ann", "Ann"},
+                    AddCase{"SpacesAroundAreDropped", " \tCleo  ", "Cleo"},
+                    AddCase{"SpacesInsideStay", "Anna Lena", "Anna Lena"},
+                    AddCase{"IdeographicSpacesAreDropped", "\xE3\x80\x80\xE8\x8A\xB1\xE5\xAD\x90\xE3\x80\x80",
+                            "\xE8\x8A\xB1\xE5\xAD\x90"},
+                    AddCase{"Existing", "Anna", std::nullopt},
+                    AddCase{"ExistingInOtherCase", "anna", std::nullopt},
+                    AddCase{"ExistingInCapitals", "BOB", std::nullopt},
+                    AddCase{"ExistingWithSpacesAround", " Anna ", std::nullopt},
+                    AddCase{"StoredWithASpace", "zo\xC3\x8B", std::nullopt},
+                    AddCase{"Empty", "", std::nullopt}, AddCase{"SpacesOnly", "   ", std::nullopt},
+                    AddCase{"TabsAndLineBreaksOnly", "\t\r\n", std::nullopt},
+                    AddCase{"NoBreakAndIdeographicSpacesOnly", "\xC2\xA0\xE3\x80\x80", std::nullopt}),
+    [](const testing::TestParamInfo<AddCase>& row) { return row.param.name; });
+
+TEST(ConfigStoreTest, NamesStoredWithSpacesAroundAreFoundAsListedAndAsTyped)
+{
+    const TempFolder folder;
+    const fs::path file = folder.Write(
+        "config.xml", R"(<Harunami><Users><User name=" Bert "><Progress categoryId="0"><Learned>)"
+                      R"(<Character id="4"/></Learned><Untested/></Progress></User></Users></Harunami>)");
+    FakeDatabase database(1);
+    ConfigStore store(file, database);
+    ASSERT_EQ(store.GetUserName(0), " Bert ");
+    for (const std::string name : {" Bert ", "Bert"}) {
+        const std::unique_ptr<UserProgress> bert = store.OpenUser(name);
+        ASSERT_NE(bert, nullptr) << name;
+        EXPECT_EQ(bert->GetName(), " Bert ") << "the progress carries the name the file knows";
+        EXPECT_TRUE(bert->GetCategory(0).IsLearned(4));
+    }
+    EXPECT_EQ(store.OpenUser(" "), nullptr);
+    EXPECT_EQ(store.OpenUser("bert"), nullptr);
+    ASSERT_TRUE(store.DeleteUser("Bert"));
+    EXPECT_EQ(store.GetUserCount(), 0);
 }
 
 // --- Comparing names ---------------------------------------------------------------------------------------
@@ -401,18 +582,8 @@ void PrintTo(const NamesCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// Letters beyond ASCII fold as the user's locale says; the program runs with a UTF-8 one.
-class UserNamesTest : public testing::TestWithParam<NamesCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-            GTEST_SKIP() << "no C.UTF-8 locale";
-        }
-    }
-    void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
-};
+class UserNamesTest : public Utf8LocaleTest<NamesCase>
+{};
 } // namespace
 
 TEST_P(UserNamesTest, EqualIgnoringCase)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "support/DatabaseFixture.h"
 #include "common/Database.h"
+#include "support/DatabaseFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,6 +21,11 @@ struct DamagedRecord
     Bytes record;
     std::string message;
 };
+
+void PrintTo(const DamagedRecord& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 DatabaseWriter WriterWith(const DamagedRecord& row)
 {

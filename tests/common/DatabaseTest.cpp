@@ -103,6 +103,11 @@ struct LookupFailure
     std::string preloaded;
 };
 
+void PrintTo(const LookupFailure& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class DatabaseLookupFailureTest : public testing::TestWithParam<LookupFailure>
 {};
 
@@ -168,6 +173,11 @@ struct OpenFailure
     std::function<Bytes()> image;
     std::string message;
 };
+
+void PrintTo(const OpenFailure& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class DatabaseOpenFailureTest : public testing::TestWithParam<OpenFailure>
 {};

@@ -57,6 +57,11 @@ struct BoxCase
     Rect16 box;
 };
 
+void PrintTo(const BoxCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class BoundingBoxTest : public testing::TestWithParam<BoxCase>
 {};
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/CategoryProgress.h"
 #include "common/UserProgress.h"
+#include "support/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -9,6 +10,8 @@
 #include <vector>
 
 using namespace HarunamiCommon;
+using StoreTest::LearnedOf;
+using StoreTest::UntestedOf;
 
 namespace {
 using Ids = std::vector<std::uint16_t>;
@@ -23,24 +26,6 @@ CategoryProgress MakeCategory(const Ids& learned, const Ids& untested)
         category.AddUntested(id);
     }
     return category;
-}
-
-Ids LearnedOf(const CategoryProgress& category)
-{
-    Ids ids;
-    for (std::uint16_t i = 0; i < category.GetLearnedCount(); ++i) {
-        ids.push_back(category.GetLearned(i));
-    }
-    return ids;
-}
-
-Ids UntestedOf(const CategoryProgress& category)
-{
-    Ids ids;
-    for (std::uint16_t i = 0; i < category.GetUntestedCount(); ++i) {
-        ids.push_back(category.GetUntested(i));
-    }
-    return ids;
 }
 
 struct ListCase
@@ -105,6 +90,46 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"AddUntestedKeepsADuplicate", {}, {6}, &CategoryProgress::AddUntested, 6, {}, {6, 6}},
         ListCase{"AddLearnedAllowsAnIdThatIsUntested", {}, {6}, &CategoryProgress::AddLearned, 6, {6}, {6}}),
     [](const testing::TestParamInfo<ListCase>& row) { return row.param.name; });
+
+namespace {
+struct MergeCase
+{
+    std::string name;
+    Ids learned;
+    Ids untested;
+    Ids otherLearned;
+    Ids otherUntested;
+    Ids expectedLearned;
+    Ids expectedUntested;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CategoryProgressMergeTest : public testing::TestWithParam<MergeCase>
+{};
+} // namespace
+
+TEST_P(CategoryProgressMergeTest, SecondEntryAddsWhatIsMissingAndLearnedWins)
+{
+    const MergeCase& c = GetParam();
+    CategoryProgress category = MakeCategory(c.learned, c.untested);
+    category.MergeFrom(MakeCategory(c.otherLearned, c.otherUntested));
+    EXPECT_EQ(LearnedOf(category), c.expectedLearned);
+    EXPECT_EQ(UntestedOf(category), c.expectedUntested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, CategoryProgressMergeTest,
+    testing::Values(MergeCase{"DisjointListsAreAppended", {1}, {2}, {3}, {4}, {1, 3}, {2, 4}},
+                    MergeCase{"IdsInBothAreKeptOnce", {1, 2}, {3}, {2, 1}, {3}, {1, 2}, {3}},
+                    MergeCase{"LearnedInTheSecondLeavesTheUntestedOfTheFirst", {}, {5, 6}, {5}, {}, {5}, {6}},
+                    MergeCase{
+                        "UntestedInTheSecondIsNotTakenWhenLearnedInTheFirst", {5}, {}, {}, {5, 6}, {5}, {6}},
+                    MergeCase{"AnEmptySecondChangesNothing", {7, 7}, {8}, {}, {}, {7, 7}, {8}}),
+    [](const testing::TestParamInfo<MergeCase>& row) { return row.param.name; });
 
 TEST(CategoryProgressTest, FreshValueBelongsToNoCategoryAndRejectsPositionsPastTheEnd)
 {

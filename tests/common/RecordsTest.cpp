@@ -27,6 +27,11 @@ struct TextCase
     std::optional<std::string> kept;
 };
 
+void PrintTo(const TextCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class RecordTextTest : public testing::TestWithParam<TextCase>
 {};
 

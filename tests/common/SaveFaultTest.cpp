@@ -2,17 +2,17 @@
 // Saves that fail at each step of replacing config.xml, injected through the file system calls or caused
 // for real in a mount of the test's own: every one reports "Unable to save config" and leaves the previous
 // file exactly as it was.
-#include "support/StoreTestSupport.h"
 #include "common/AtomicFileWriter.h"
 #include "common/ConfigStore.h"
 #include "common/Exceptions.h"
+#include "support/StoreTestSupport.h"
 
 #include <cerrno>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
@@ -158,8 +158,13 @@ TEST_P(SaveFaultInjectedTest, FailedStepReportsAndKeepsTheOldFileAndTheNextSaveW
         try {
             store.SaveProgress(*anna);
             ADD_FAILURE() << "the save reported success";
-        } catch (const ConfigException& e) {
+        } catch (const ConfigSaveException& e) {
+            // The design's message for the learner, and where and why for whoever offers to try again.
             EXPECT_STREQ(e.what(), SaveMessage);
+            EXPECT_EQ(e.File(), fs::canonical(file));
+            EXPECT_EQ(e.Reason().value(), c.error) << e.Details();
+            EXPECT_NE(e.Details().find(std::error_code(c.error, std::generic_category()).message()),
+                      std::string::npos);
         }
     }
     ExpectOldFileAlone(folder, file, before);
@@ -230,6 +235,8 @@ struct MountCase
     std::string options;
     // Run between loading and saving: fills the disk or makes the folder read-only.
     std::function<void(const fs::path& folder)> breakFolder;
+    // The reason the save gives.
+    int error;
 };
 
 void PrintTo(const MountCase& c, std::ostream* out)
@@ -285,8 +292,8 @@ TEST_P(SaveFaultMountTest, FailedSaveReportsAndKeepsTheOldFile)
             try {
                 store.SaveProgress(*anna);
                 result = "saved";
-            } catch (const ConfigException& e) {
-                result = e.what();
+            } catch (const ConfigSaveException& e) {
+                result = std::string(e.what()) + "|" + std::to_string(e.Reason().value());
             }
             result += ReadBytes(file) == before ? "|same" : "|changed";
             for (const auto& entry : fs::directory_iterator(folder)) {
@@ -302,10 +309,69 @@ TEST_P(SaveFaultMountTest, FailedSaveReportsAndKeepsTheOldFile)
     if (*outcome == "skip") {
         GTEST_SKIP() << "cannot mount a file system here";
     }
-    EXPECT_EQ(*outcome, std::string(SaveMessage) + "|same");
+    EXPECT_EQ(*outcome, std::string(SaveMessage) + "|" + std::to_string(c.error) + "|same");
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, SaveFaultMountTest,
-                         testing::Values(MountCase{"DiskFull", "size=256k", FillTheDisk},
-                                         MountCase{"FolderBecameReadOnly", "size=1m", RemountReadOnly}),
+                         testing::Values(MountCase{"DiskFull", "size=256k", FillTheDisk, ENOSPC},
+                                         MountCase{"FolderBecameReadOnly", "size=1m", RemountReadOnly,
+                                                   EROFS}),
                          [](const testing::TestParamInfo<MountCase>& row) { return row.param.name; });
+
+// --- What a window offering other ways out uses ----------------------------------------------------------
+
+TEST(SaveFaultTest, CopyElsewhereKeepsWhatAFailedSaveCouldNotWrite)
+{
+    const TempFolder folder;
+    const std::string before = ConfigWithProgress();
+    const fs::path file = folder.Write("config.xml", before);
+    FakeDatabase database(3);
+    ConfigStore store(file, database);
+    const std::unique_ptr<UserProgress> anna = store.OpenUser("Anna");
+    anna->GetCategory(2).AddUntested(42);
+    {
+        const FailingCalls calls(Step::Rename, EACCES, 0);
+        const ScopedFileSystemCalls failing(calls);
+        EXPECT_THROW(store.SaveProgress(*anna), ConfigSaveException);
+    }
+
+    const TempFolder elsewhere;
+    const fs::path copy = elsewhere.Path() / "progress copy.xml";
+    store.SaveCopyTo(*anna, copy);
+    EXPECT_EQ(ReadBytes(file), before) << "config.xml stays as it was";
+    FakeDatabase copyDatabase(3);
+    EXPECT_TRUE(ConfigStore(copy, copyDatabase).OpenUser("Anna")->GetCategory(2).IsUntested(42));
+
+    const fs::path nowhere = elsewhere.Path() / "absent" / "copy.xml";
+    try {
+        store.SaveCopyTo(*anna, nowhere);
+        ADD_FAILURE() << "a copy into a missing folder reported success";
+    } catch (const ConfigSaveException& e) {
+        EXPECT_EQ(e.File(), nowhere);
+        EXPECT_EQ(e.Reason().value(), ENOENT);
+    }
+
+    // The copy is not taken for a change of config.xml: the next save goes through without a question.
+    store.SetChangedOnDiskQuestion([](const fs::path&) {
+        ADD_FAILURE() << "asked after a copy elsewhere";
+        return ChangedOnDiskChoice::DoNotSave;
+    });
+    ASSERT_TRUE(store.SaveProgress(*anna));
+    FakeDatabase reloaded(3);
+    EXPECT_TRUE(ConfigStore(file, reloaded).OpenUser("Anna")->GetCategory(2).IsUntested(42));
+}
+
+TEST(SaveFaultTest, CheckCanSaveGivesTheReasonASaveWouldFailAndLeavesNothing)
+{
+    const TempFolder folder;
+    const fs::path file = folder.Write("config.xml", ConfigWithProgress());
+    FakeDatabase database(1);
+    const ConfigStore store(file, database);
+    EXPECT_FALSE(store.CheckCanSave());
+    {
+        const FailingCalls calls(Step::CreateTemporary, ENOSPC, 0);
+        const ScopedFileSystemCalls failing(calls);
+        EXPECT_EQ(store.CheckCanSave().value(), ENOSPC);
+    }
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"config.xml"}));
+}

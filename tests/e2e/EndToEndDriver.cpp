@@ -220,14 +220,17 @@ public:
         return test->grab().toImage();
     }
 
-    // The picture of a reading page radio button showing text, not checked.
+    // The picture of a reading page radio button showing text, not checked. It is taken from the page, as the
+    // screen shows it, with whatever lies across the button there.
     QImage Radio(CandidateButton& radio, const QString& text)
     {
+        ReadingTestPage& reading = test->ReadingPage();
+        test->findChild<QStackedWidget*>()->setCurrentWidget(&reading);
         radio.SetText(text);
         radio.setChecked(false);
         radio.show();
         QCoreApplication::processEvents();
-        return radio.grab().toImage();
+        return reading.grab(QRect(radio.mapTo(&reading, QPoint(0, 0)), radio.size())).toImage();
     }
 
     QTemporaryDir m_folder;
@@ -537,13 +540,19 @@ private:
             learned += QStringLiteral("<Character id=\"%1\"/>").arg(id);
         }
         const QString expected =
-            QStringLiteral("<Progress categoryId=\"%1\"><Learned>%2</Learned><Untested/></Progress>")
+            QStringLiteral("<Progress categoryId=\"%1\"><Learned>%2</Learned><Untested/>")
                 .arg(Grade1)
                 .arg(learned);
         if (!config.contains(QStringLiteral("currentUser=\"Learner\"")) || !config.contains(expected)) {
             Fail(QStringLiteral("config.xml does not hold the progress %1:\n%2").arg(expected, config));
         }
-        Say(QStringLiteral("config.xml holds the five characters as learned"));
+        // Each learned character is scheduled for review from the save on.
+        for (const std::uint16_t id : taught) {
+            if (!config.contains(QStringLiteral("<Review id=\"%1\" due=").arg(id))) {
+                Fail(QStringLiteral("config.xml has no review of character %1:\n%2").arg(id).arg(config));
+            }
+        }
+        Say(QStringLiteral("config.xml holds the five characters as learned and scheduled"));
     }
 
     void StartAgain()

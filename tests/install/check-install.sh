@@ -22,6 +22,7 @@ expect() {
 
 expect test -x "$prefix/bin/harunami"
 expect test -s "$prefix/share/harunami/database"
+expect test -s "$prefix/share/harunami/details.sqlite"
 expect test -s "$prefix/share/harunami/config.xml"
 expect test -s "$prefix/share/harunami/help/index.html"
 expect test -s "$prefix/share/harunami/help/popups.txt"

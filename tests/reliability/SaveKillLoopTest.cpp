@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A process that saves progress over and over, killed with SIGKILL at random moments again and again:
 // after every kill config.xml parses and holds either the progress from before the save or the progress
-// being saved, never a mixture, a truncated file or nothing.
+// being saved, never a mixture, a truncated file or nothing; the next load removes the killed save's
+// temporary file.
 #include "common/ConfigStore.h"
 #include "common/Exceptions.h"
 #include "support/StoreTestSupport.h"
@@ -197,20 +198,17 @@ TEST(SaveKillLoopTest, KilledSavesLeaveTheOldOrTheNewProgressWhole)
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the saving process ended by itself with status " << status << " at kill " << kill;
 
+        // A temporary file beside it shows the kill came in the middle of writing.
+        if (!LeftOver(folder).empty()) {
+            ++midSave;
+        }
         const std::optional<State> held = StateInFile(file);
         ASSERT_TRUE(held.has_value()) << "config.xml does not load after kill " << kill;
         ASSERT_TRUE(*held == before || *held == after)
             << "config.xml holds other progress after kill " << kill;
         ++(*held == before ? heldBefore : heldAfter);
-        // A temporary file beside it shows the kill came in the middle of writing; the program leaves
-        // such files where they are, the loop clears them so each kill is counted once.
-        const std::vector<fs::path> left = LeftOver(folder);
-        if (!left.empty()) {
-            ++midSave;
-            for (const fs::path& path : left) {
-                fs::remove(path);
-            }
-        }
+        // Loading the store again, as the next start does, removed what the killed save left.
+        ASSERT_TRUE(LeftOver(folder).empty()) << "a killed save's file stays after kill " << kill;
     }
     std::cout << "kills " << kills << ", while writing " << midSave << ", old progress kept " << heldBefore
               << ", new progress kept " << heldAfter << ", window " << window.count() << " us\n";

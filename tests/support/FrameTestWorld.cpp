@@ -82,6 +82,18 @@ public:
     std::uint16_t GetUserCount() const override { return m_store->GetUserCount(); }
     std::string GetUserName(std::uint16_t index) const override { return m_store->GetUserName(index); }
     std::string GetCurrentUser() const override { return m_store->GetCurrentUser(); }
+    bool IsCurrentUser(std::string_view name) const override { return m_store->IsCurrentUser(name); }
+    bool ChangedOnDisk() const override { return m_store->ChangedOnDisk(); }
+    std::filesystem::path KeepOtherVersion() override { return m_store->KeepOtherVersion(); }
+    void SetChangedOnDiskQuestion(ChangedOnDiskQuestion question) override
+    {
+        m_store->SetChangedOnDiskQuestion(std::move(question));
+    }
+    void SaveCopyTo(UserProgress& progress, const std::filesystem::path& file) override
+    {
+        m_store->SaveCopyTo(progress, file);
+    }
+    std::error_code CheckCanSave() const override { return m_store->CheckCanSave(); }
 
 private:
     void Check() const

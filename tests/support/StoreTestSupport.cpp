@@ -36,11 +36,7 @@ TempFolder::~TempFolder()
 fs::path TempFolder::Write(const std::string& name, const std::string& bytes) const
 {
     const fs::path file = m_path / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
+    WriteBytes(file, bytes);
     return file;
 }
 
@@ -54,10 +50,37 @@ std::vector<std::string> TempFolder::List() const
     return names;
 }
 
+std::vector<std::uint16_t> LearnedOf(const HarunamiCommon::CategoryProgress& category)
+{
+    std::vector<std::uint16_t> ids;
+    for (std::uint16_t i = 0; i < category.GetLearnedCount(); ++i) {
+        ids.push_back(category.GetLearned(i));
+    }
+    return ids;
+}
+
+std::vector<std::uint16_t> UntestedOf(const HarunamiCommon::CategoryProgress& category)
+{
+    std::vector<std::uint16_t> ids;
+    for (std::uint16_t i = 0; i < category.GetUntestedCount(); ++i) {
+        ids.push_back(category.GetUntested(i));
+    }
+    return ids;
+}
+
 std::string ReadBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
 }
 
 std::optional<std::string> RunInChild(const std::function<std::string()>& step, Rights rights)

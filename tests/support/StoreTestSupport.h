@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/CategoryProgress.h"
 #include "support/FakeDatabase.h"
 
 #include <cstdint>
@@ -36,8 +37,14 @@ private:
     std::filesystem::path m_path;
 };
 
+// The learned and the untested ids of a category, in list order.
+std::vector<std::uint16_t> LearnedOf(const HarunamiCommon::CategoryProgress& category);
+std::vector<std::uint16_t> UntestedOf(const HarunamiCommon::CategoryProgress& category);
+
 // The whole contents of a file.
 std::string ReadBytes(const std::filesystem::path& file);
+// Replaces the contents of a file in place (the same inode), or makes it.
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
 // Whether the step runs with the test's own rights or, so that permission bits bind even for root, without
 // them.

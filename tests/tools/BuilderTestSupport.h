@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -61,6 +64,29 @@ inline std::string KanjiVgSvg(const std::string& paths)
 </g>
 </svg>
 )svg";
+}
+
+// The whole of a file; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// UTF-8 text in EUC-JP, the encoding of EDICT's files.
+inline std::string EucJp(const std::string& utf8)
+{
+    iconv_t converter = iconv_open("EUC-JP", "UTF-8");
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    std::string out(utf8.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    EXPECT_NE(iconv(converter, &in, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1)) << errno;
+    iconv_close(converter);
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 // Names the rows of a case table after their name field.

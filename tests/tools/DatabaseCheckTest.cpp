@@ -4,6 +4,8 @@
 #include "BuilderTestSupport.h"
 #include "common/Database.h"
 #include "common/DatabaseWriter.h"
+#include "common/DetailsWriter.h"
+#include "tools/DetailsBuilder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,11 +21,24 @@ using testing::HasSubstr;
 
 namespace {
 
+PlannedCharacter Kanji(char32_t codePoint, const char* on, const char* kun, const char* meaning, int strokes)
+{
+    PlannedCharacter character;
+    character.codePoint = codePoint;
+    character.onReading = on;
+    character.kunReading = kun;
+    character.meaning = meaning;
+    character.dictionaryStrokeCount = strokes;
+    character.grade = 1;
+    character.radical = 72;
+    return character;
+}
+
 // 日 and 月 in one category, as KANJIDIC2 has them.
 CategoryPlan TwoKanjiPlan()
 {
     CategoryPlan plan;
-    plan.characters = {{U'日', "ニチ", "ひ", "day", 4}, {U'月', "ゲツ", "つき", "month", 4}};
+    plan.characters = {Kanji(U'日', "ニチ", "ひ", "day", 4), Kanji(U'月', "ゲツ", "つき", "month", 4)};
     plan.categories = {{"Grade 1", {0, 1}}};
     return plan;
 }
@@ -154,6 +169,92 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ElementUndecodable", Fault::ElementUndecodable, "element 1: Unable to load element"},
         FaultCase{"ForeignBox", Fault::ForeignBox,
                   "character 0 (U+65E5 日): its drawing is 100 x 100 with 4 strokes"}),
+    CaseName());
+
+// The ways a details file can differ from its database and plan.
+enum class DetailsFault
+{
+    None,
+    Missing,
+    StrokesChanged,
+    RadicalGlyphChanged,
+    WordWithoutTheCharacter,
+    ForAnIdWithoutACharacter,
+};
+
+DetailsCheckReport CheckDetailsOf(DetailsFault fault)
+{
+    const CategoryPlan plan = TwoKanjiPlan();
+    HarunamiCommon::DetailsWriter writer;
+    HarunamiCommon::CharacterDetails day = PlannedDetails(0, plan.characters[0], 4);
+    day.words = {{"日本", "にほん", "Japan"}, {"今日", "きょう", "today"}};
+    if (fault == DetailsFault::WordWithoutTheCharacter) {
+        day.words.push_back({"本", "ほん", "book"});
+    }
+    if (fault == DetailsFault::StrokesChanged) {
+        day.strokeCount = 5;
+    }
+    if (fault == DetailsFault::RadicalGlyphChanged) {
+        day.radicalGlyph = "月";
+    }
+    writer.Add(day);
+    if (fault != DetailsFault::Missing) {
+        writer.Add(PlannedDetails(1, plan.characters[1], 3));
+    }
+    const TempFolder folder;
+    const std::vector<std::uint8_t> image =
+        Image(fault == DetailsFault::ForAnIdWithoutACharacter ? Fault::LeftOutCharacter : Fault::None);
+    const auto file = folder.Write("database", {reinterpret_cast<const char*>(image.data()), image.size()});
+    const std::vector<std::uint8_t> details = writer.Build();
+    const auto detailsFile =
+        folder.Write("details.sqlite", {reinterpret_cast<const char*>(details.data()), details.size()});
+    HarunamiCommon::Database database(file.string());
+    HarunamiCommon::DetailsReader reader(detailsFile.string());
+    return CheckDetails(reader, database, plan);
+}
+
+TEST(DetailsCheckTest, PassesDetailsThatMatchTheDatabaseAndPlan)
+{
+    const DetailsCheckReport report = CheckDetailsOf(DetailsFault::None);
+    EXPECT_TRUE(report.failures.empty()) << testing::PrintToString(report.failures);
+    EXPECT_EQ(report.characters, 2u);
+    EXPECT_EQ(report.charactersWithWords, 1u);
+    EXPECT_EQ(report.words, 2u);
+}
+
+struct DetailsFaultCase
+{
+    const char* name;
+    DetailsFault fault;
+    const char* message;
+};
+
+// Test listings show the row by its name.
+void PrintTo(const DetailsFaultCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DetailsCheckFaultTest : public testing::TestWithParam<DetailsFaultCase>
+{};
+
+TEST_P(DetailsCheckFaultTest, FailsNamingTheCharacter)
+{
+    EXPECT_THAT(CheckDetailsOf(GetParam().fault).failures, testing::Contains(HasSubstr(GetParam().message)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DetailsCheckFaultTest,
+    testing::Values(DetailsFaultCase{"Missing", DetailsFault::Missing, "character 1 (U+6708 月): no details"},
+                    DetailsFaultCase{"StrokesChanged", DetailsFault::StrokesChanged,
+                                     "character 0 (U+65E5 日): details say strokes 5 instead of 4"},
+                    DetailsFaultCase{"RadicalGlyphChanged", DetailsFault::RadicalGlyphChanged,
+                                     "details say radical glyph \"月\" instead of \"日\""},
+                    DetailsFaultCase{
+                        "WordWithoutTheCharacter", DetailsFault::WordWithoutTheCharacter,
+                        "character 0 (U+65E5 日): the example word \"本\" [ほん] \"book\" does not fit it"},
+                    DetailsFaultCase{"ForAnIdWithoutACharacter", DetailsFault::ForAnIdWithoutACharacter,
+                                     "character 1 (U+6708 月): details for an id without a character"}),
     CaseName());
 
 } // namespace

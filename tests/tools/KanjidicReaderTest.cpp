@@ -94,6 +94,42 @@ TEST(KanjidicReaderTest, SkipsDamagedAndRepeatedEntriesNamingEach)
     EXPECT_EQ(data.entries.at(U'日').strokeCount, 4);
 }
 
+// Variants named by the codes of other entries, by a Unicode value, by an unknown code and by a reference
+// number two entries share.
+const std::string Variants = R"(<kanjidic2>
+<character><literal>亜</literal>
+<codepoint><cp_value cp_type="ucs">4e9c</cp_value><cp_value cp_type="jis208">1-16-01</cp_value></codepoint>
+<radical><rad_value rad_type="classical">7</rad_value><rad_value rad_type="nelson_c">1</rad_value></radical>
+<misc><stroke_count>7</stroke_count><variant var_type="jis208">1-48-19</variant>
+<variant var_type="jis212">1-99-99</variant><variant var_type="deroo">3675</variant></misc>
+<dic_number><dic_ref dr_type="nelson_c">43</dic_ref></dic_number></character>
+<character><literal>亞</literal>
+<codepoint><cp_value cp_type="ucs">4e9e</cp_value><cp_value cp_type="jis208">1-48-19</cp_value></codepoint>
+<misc><stroke_count>8</stroke_count><variant var_type="jis208">1-16-01</variant>
+<variant var_type="ucs">4e9c</variant><variant var_type="nelson_c">43</variant></misc>
+<dic_number><dic_ref dr_type="nelson_c">43</dic_ref></dic_number></character>
+<character><literal>悪</literal><radical><rad_value rad_type="classical">61</rad_value></radical>
+<misc><stroke_count>11</stroke_count><variant var_type="ucs">60e1</variant><variant var_type="nelson_c">43</variant>
+<variant var_type="ucs">60aa</variant></misc></character>
+<character><literal>水</literal><radical><rad_value rad_type="classical">300</rad_value></radical>
+<misc><stroke_count>4</stroke_count></misc></character>
+</kanjidic2>
+)";
+
+TEST(KanjidicReaderTest, TakesTheClassicalRadicalAndResolvesVariantsToCharacters)
+{
+    const KanjidicData data = ParseKanjidic(Variants);
+    ASSERT_EQ(data.entries.size(), 3u);
+    EXPECT_EQ(data.entries.at(U'亜').radical, 7);
+    EXPECT_EQ(data.entries.at(U'亜').variants, std::vector<char32_t>{U'亞'}) << "unknown codes are dropped";
+    EXPECT_EQ(data.entries.at(U'亞').variants, std::vector<char32_t>{U'亜'})
+        << "each variant once, and no shared reference number";
+    EXPECT_FALSE(data.entries.at(U'亞').radical.has_value());
+    // A Unicode variant counts even without an entry of its own; the character itself is no variant.
+    EXPECT_EQ(data.entries.at(U'悪').variants, std::vector<char32_t>{U'惡'});
+    EXPECT_EQ(data.skipped, std::vector<std::string>{"character 4, U+6C34 水: bad rad_value '300'"});
+}
+
 TEST(KanjidicReaderTest, RejectsADocumentThatIsNotKanjidic)
 {
     EXPECT_THROW(ParseKanjidic("<kanjidic2><character>"), KanjidicError);

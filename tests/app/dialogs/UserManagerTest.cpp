@@ -127,6 +127,8 @@ private slots:
             << std::vector<std::string>{"Anna", "Bert"} << "anna" << 0;
         QTest::newRow("current user in the second row")
             << std::vector<std::string>{"Anna", "Bert"} << "BERT" << 1;
+        QTest::newRow("users named alike in other letter case: the one named exactly")
+            << std::vector<std::string>{"Anna", "anna", "Bert"} << "Anna" << 0;
         QTest::newRow("no current user: first row") << std::vector<std::string>{"Anna", "Bert"} << "" << 0;
         QTest::newRow("current user not in the list: first row")
             << std::vector<std::string>{"Anna", "Bert"} << "Zoe" << 0;
@@ -245,8 +247,12 @@ private slots:
                 QLineEdit* edit = &static_cast<AddUserDialog&>(add).NameEdit();
                 secondText = edit->text();
                 secondSelection = edit->selectedText();
-                // Names differ in letter case, so this one is new.
+                // Names are unique ignoring letter case, so this one exists too.
                 TypeName(add, QStringLiteral("anna"));
+                ClickDialogButton(add, QStringLiteral("OK"));
+            })
+            .Then([&](QDialog& add) {
+                TypeName(add, QStringLiteral("Cleo"));
                 ClickDialogButton(add, QStringLiteral("OK"));
                 QTimer::singleShot(0, &dialog, [&] {
                     RunPendingWork();
@@ -257,16 +263,18 @@ private slots:
             });
         QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
         QCOMPARE(script.Remaining(), 0u);
-        QCOMPARE(presenter.requests.size(), 1u);
+        QCOMPARE(presenter.requests.size(), 2u);
+        QCOMPARE(presenter.requests[1].text, presenter.requests[0].text);
         QCOMPARE(presenter.requests[0].text, QStringLiteral("User already exists. Try another user name"));
         QCOMPARE(presenter.requests[0].title, QStringLiteral("Can't create user"));
         QCOMPARE(presenter.requests[0].icon, MessageIcon::None);
         QCOMPARE(presenter.requests[0].buttons, MessageButtons::Ok);
         QCOMPARE(secondText, QStringLiteral("Anna"));
         QCOMPARE(secondSelection, QStringLiteral("Anna"));
-        QCOMPARE(rows, (std::vector<std::string>{"Anna", "anna"}));
+        QCOMPARE(rows, (std::vector<std::string>{"Anna", "Cleo"}));
         QCOMPARE(selected, 1);
-        QVERIFY(FileHasUser(world, "anna"));
+        QVERIFY(FileHasUser(world, "Cleo"));
+        QVERIFY(!FileHasUser(world, "anna"));
         // Adding neither opens the new user nor makes it current.
         QVERIFY(world.ReadConfig().find("currentUser=\"Anna\"") != std::string::npos);
     }
@@ -337,6 +345,9 @@ private slots:
         QTest::newRow("current user, stored in other letter case: the owner is told")
             << three << "bert" << 1 << true << "Delete current user?"
             << std::vector<std::string>{"Anna", "Cara"} << 1 << 1;
+        QTest::newRow("a user named like the current one in other letter case is not the current one")
+            << std::vector<std::string>{"Anna", "anna", "Bert"} << "Anna" << 1 << true << "Delete user?"
+            << std::vector<std::string>{"Anna", "Bert"} << 1 << 0;
         QTest::newRow("answer No: nothing changes")
             << three << "Bert" << 1 << false << "Delete current user?" << three << 1 << 0;
     }

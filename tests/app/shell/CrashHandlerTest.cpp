@@ -199,6 +199,11 @@ struct CrashCase
     std::vector<std::string> noted; // what the dump must say about the failure
 };
 
+void PrintTo(const CrashCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class CrashHandlerTest : public testing::TestWithParam<CrashCase>
 {};
 
@@ -333,6 +338,11 @@ struct NameCase
     std::string programPath;
     std::optional<std::string> expected;
 };
+
+void PrintTo(const NameCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class DumpFileNameTest : public testing::TestWithParam<NameCase>
 {};

@@ -76,6 +76,26 @@ TEST_F(DataFolderTest, FreshFolderGetsTheDatabaseAndAWritableInitialConfig)
     EXPECT_FALSE(fs::exists(Learner() / "database.new"));
 }
 
+TEST_F(DataFolderTest, DetailsAreLinkedWhenShippedAndAStaleOneGoesWhenNot)
+{
+    EXPECT_FALSE(Shipped().details.has_value());
+    PrepareDataFolder(Learner(), Shipped());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Learner() / "details.sqlite")));
+
+    Write(Share() / "details.sqlite", "shipped details");
+    ASSERT_TRUE(Shipped().details.has_value());
+    EXPECT_EQ(*Shipped().details, fs::absolute(Share() / "details.sqlite").lexically_normal());
+    PrepareDataFolder(Learner(), Shipped());
+    EXPECT_TRUE(fs::is_symlink(Learner() / "details.sqlite"));
+    EXPECT_EQ(Read(Learner() / "details.sqlite"), "shipped details");
+
+    // An installation without details leaves no link to another one's.
+    fs::remove(Share() / "details.sqlite");
+    PrepareDataFolder(Learner(), Shipped());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Learner() / "details.sqlite")));
+    EXPECT_EQ(Read(Learner() / "database"), "shipped database");
+}
+
 TEST_F(DataFolderTest, ExistingConfigIsNeverOverwrittenEvenWhenItLooksDamaged)
 {
     for (const std::string& kept :
@@ -150,6 +170,11 @@ struct LearnerFolderCase
     const char* dataHome; // null: unset
     const char* expected;
 };
+
+void PrintTo(const LearnerFolderCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class LearnerFolderTest : public ::testing::TestWithParam<LearnerFolderCase>
 {

@@ -78,6 +78,11 @@ struct ServiceCase
     bool (*throwsItsFailure)();
 };
 
+void PrintTo(const ServiceCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 const ServiceCase Cases[] = {
     {"Database",
      [](int failures, int* calls) {

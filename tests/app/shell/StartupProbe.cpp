@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A copy of the program's start-up with a bare main window, driven by the start-up tests as a separate
-// process. It says what happens on standard output, one line each, and takes commands on standard input:
-// "modal" opens a modal dialog over the main window, "close" closes whatever is open. In the mode
-// "open-database" the main window's creation opens the database of the working directory as the real one
-// does, and message boxes are written out instead of shown.
+// process. It says what happens on standard output, one line each ("closing" when the main window's close
+// goes through), and takes commands on standard input: "modal" opens a modal dialog over the main window,
+// "close" closes whatever is open. In the mode "open-database" the main window's creation opens the
+// database of the working directory as the real one does. Message boxes are written out instead of shown.
 #include "app/shell/Application.h"
 #include "app/shell/CrashHandler.h"
 #include "app/shell/DataErrors.h"
@@ -67,6 +67,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        Say("closing");
         event->accept();
         PostQuit(NormalExitCode);
     }
@@ -93,6 +94,7 @@ private:
         m_modal = &dialog;
         QTimer::singleShot(0, &dialog, [] { Say("modal-shown"); });
         dialog.exec();
+        Say("modal-closed");
     }
 
     QFile m_stdin;

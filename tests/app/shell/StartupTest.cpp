@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "app/shell/Application.h"
+#include "app/shell/DataFolderLock.h"
 #include "app/shell/SingleInstanceGuard.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 
@@ -18,17 +22,23 @@ using namespace Harunami;
 namespace {
 constexpr int WaitMs = 15000;
 
-// One run of the start-up probe program in its own process.
+// One run of the start-up probe program in its own process, in a data folder of its own unless it is given
+// one. The signals the tests send it are not ignored, whatever the test was started with, except ignored.
 class ProbeProcess
 {
 public:
     ProbeProcess(const QString& mode, const QString& instanceDirectory,
-                 const QString& workingDirectory = QString())
+                 const QString& workingDirectory = QString(), int ignored = 0)
     {
-        m_process.setWorkingDirectory(workingDirectory);
+        m_process.setWorkingDirectory(workingDirectory.isEmpty() ? m_ownFolder.path() : workingDirectory);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HARUNAMI_INSTANCE_DIR"), instanceDirectory);
         m_process.setProcessEnvironment(environment);
+        m_process.setChildProcessModifier([ignored] {
+            for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+                std::signal(number, number == ignored ? SIG_IGN : SIG_DFL);
+            }
+        });
         m_process.start(QStringLiteral(HARUNAMI_STARTUP_PROBE), {mode});
     }
     ~ProbeProcess()
@@ -69,8 +79,13 @@ public:
         m_process.waitForFinished(WaitMs);
     }
     QStringList Lines() const { return m_output.split(u'\n', Qt::SkipEmptyParts); }
+    const QString& Output() const { return m_output; }
+    void Signal(int number) const { ::kill(static_cast<pid_t>(m_process.processId()), number); }
+    qint64 ProcessId() const { return m_process.processId(); }
+    bool Running() const { return m_process.state() == QProcess::Running; }
 
 private:
+    QTemporaryDir m_ownFolder;
     QProcess m_process;
     QString m_output;
 };
@@ -176,6 +191,107 @@ private slots:
                  (QStringList{QStringLiteral("crash-handler before-qt"), QStringLiteral("created"),
                               QStringLiteral("box Harunami Database Error|Unable to open "
                                              "database|error|ok|main")}));
+    }
+
+    void TerminationSignalClosesTheProgramAsExitDoes_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("modal");
+        for (const auto& [name, number] :
+             {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP}, std::pair{"SIGINT", SIGINT}}) {
+            QTest::addRow("%s", name) << number << false;
+            QTest::addRow("%s with a modal dialog shown", name) << number << true;
+        }
+    }
+    void TerminationSignalClosesTheProgramAsExitDoes()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, modal);
+        QTemporaryDir folder;
+        ProbeProcess probe(QStringLiteral("window"), folder.path());
+        QVERIFY(probe.WaitForLine(QStringLiteral("ready")));
+        if (modal) {
+            probe.Send("modal\n");
+            QVERIFY(probe.WaitForLine(QStringLiteral("modal-shown")));
+        }
+        probe.Signal(signalNumber);
+        QCOMPARE(probe.Finish(), NormalExitCode);
+        QStringList expected{QStringLiteral("closing")};
+        if (modal) {
+            // The dialog goes first, as its cancel command closes it; then the main window.
+            expected.prepend(QStringLiteral("modal-closed"));
+        }
+        const QStringList lines = probe.Lines();
+        QCOMPARE(lines.mid(lines.size() - expected.size()), expected);
+    }
+
+    void SignalStartedIgnoredStaysIgnored()
+    {
+        QTemporaryDir folder;
+        ProbeProcess probe(QStringLiteral("window"), folder.path(), QString(), SIGHUP);
+        QVERIFY(probe.WaitForLine(QStringLiteral("ready")));
+        probe.Signal(SIGHUP);
+        probe.Signal(SIGTERM);
+        QCOMPARE(probe.Finish(), NormalExitCode);
+        QCOMPARE(probe.Lines().count(QStringLiteral("closing")), 1);
+    }
+
+    void SecondCopyOnTheSameDataFolderEnds_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("the first copy can be reached: it comes to the front") << true;
+        QTest::newRow("it cannot be reached: the second says which process holds the folder") << false;
+    }
+    void SecondCopyOnTheSameDataFolderEnds()
+    {
+        QFETCH(bool, reachable);
+        QTemporaryDir data;
+        QTemporaryDir firstRuntime;
+        QTemporaryDir secondRuntime;
+        if (!reachable) {
+            // A runtime folder others could write is not used: the first copy listens nowhere.
+            QVERIFY(QFile::setPermissions(firstRuntime.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                   QFile::ExeOwner | QFile::WriteOther |
+                                                                   QFile::ReadOther | QFile::ExeOther));
+        }
+        ProbeProcess first(QStringLiteral("window"), firstRuntime.path(), data.path());
+        QVERIFY(first.WaitForLine(QStringLiteral("ready")));
+
+        ProbeProcess second(QStringLiteral("window"), secondRuntime.path(), data.path());
+        QCOMPARE(second.Finish(), NoRunExitCode);
+        QVERIFY(!second.Lines().contains(QStringLiteral("created")));
+        if (reachable) {
+            QVERIFY(first.WaitForLine(QStringLiteral("front main")));
+            QCOMPARE(second.Lines(), QStringList{QStringLiteral("crash-handler before-qt")});
+        } else {
+            DataFolderLock::Holder holder;
+            holder.processId = first.ProcessId();
+            holder.host = QSysInfo::machineHostName();
+            const QString box = QStringLiteral("box Harunami|%1|error|ok|none")
+                                    .arg(DataFolderInUseText(QDir(data.path()).canonicalPath(), holder));
+            QCOMPARE(second.Output(), QStringLiteral("crash-handler before-qt\n") + box + u'\n');
+            QVERIFY(box.contains(QStringLiteral("process %1 on ").arg(first.ProcessId())));
+        }
+        QVERIFY(first.Running());
+        first.Send("close\n");
+        QCOMPARE(first.Finish(), NormalExitCode);
+    }
+
+    void KilledCopyDoesNotBlockItsDataFolder()
+    {
+        QTemporaryDir data;
+        QTemporaryDir firstRuntime;
+        QTemporaryDir secondRuntime;
+        {
+            ProbeProcess killed(QStringLiteral("window"), firstRuntime.path(), data.path());
+            QVERIFY(killed.WaitForLine(QStringLiteral("ready")));
+            killed.Kill();
+        }
+        QVERIFY(QFileInfo::exists(QDir(data.path()).filePath(QString::fromLatin1(DataFolderLock::FileName))));
+        ProbeProcess next(QStringLiteral("window"), secondRuntime.path(), data.path());
+        QVERIFY(next.WaitForLine(QStringLiteral("ready")));
+        next.Send("close\n");
+        QCOMPARE(next.Finish(), NormalExitCode);
     }
 
     void GuardKeepsItsSocketToItsUser()

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/views/LessonView.h"
 
-#include "LessonViewDriver.h"
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
 #include "app/render/DrawingSurface.h"
 #include "app/render/StrokeRenderer.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpId.h"
+#include "app/views/LessonViewDriver.h"
 #include "app/views/ViewLayout.h"
 #include "app/widgets/CharacterHeader.h"
 #include "app/widgets/FittedButtons.h"

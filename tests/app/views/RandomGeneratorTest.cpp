@@ -51,6 +51,11 @@ struct BitsCase
     std::uint16_t draw;
 };
 
+void PrintTo(const BitsCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class RandomGeneratorBitsTest : public testing::TestWithParam<BitsCase>
 {};
 
@@ -75,6 +80,11 @@ struct ScaleCase
     std::uint32_t range;
     std::uint32_t expected;
 };
+
+void PrintTo(const ScaleCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class RandomGeneratorScaleTest : public testing::TestWithParam<ScaleCase>
 {};

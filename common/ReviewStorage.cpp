@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#include "common/ReviewStorage.h"
+
+#include "common/ReviewScheduler.h"
+#include "common/ReviewXml.h"
+
+#include <new>
+
+namespace HarunamiCommon {
+
+namespace {
+// The reviews' earlier nodes go before they are written anew; everything else stays where it is.
+void RemoveChildren(pugi::xml_node parent, const char* name)
+{
+    while (parent.remove_child(name)) {
+    }
+}
+} // namespace
+
+void ReviewStorage::ReadCategory(pugi::xml_node progress, CategoryProgress& category) const
+{
+    ReviewXml::ReadReviews(progress, category, m_clock());
+}
+
+void ReviewStorage::ReadUser(pugi::xml_node user, UserProgress& progress) const
+{
+    ReviewXml::ReadLog(user, progress.GetReviewLog());
+}
+
+void ReviewStorage::WriteUser(pugi::xml_node user, UserProgress& progress, std::uint16_t categoryCount) const
+{
+    ReviewScheduler(m_clock).ScheduleUnreviewed(progress, categoryCount);
+    RemoveChildren(user, ReviewXml::LogElement);
+    if (!ReviewXml::WriteLog(user, progress.GetReviewLog())) {
+        throw std::bad_alloc();
+    }
+}
+
+void ReviewStorage::WriteCategory(pugi::xml_node progress, const CategoryProgress& category) const
+{
+    RemoveChildren(progress, ReviewXml::ReviewElement);
+    if (!ReviewXml::WriteReviews(progress, category)) {
+        throw std::bad_alloc();
+    }
+}
+
+} // namespace HarunamiCommon

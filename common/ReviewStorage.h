@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "common/Clock.h"
+#include "common/ProgressXml.h"
+
+namespace HarunamiCommon {
+
+// The reviews kept with a user's progress in config.xml (ReviewXml): each category's inside its Progress
+// element, the review log in the user's element. Read as the store reads the progress; written anew from
+// memory at each save, which first schedules the learned characters that have no review yet.
+class ReviewStorage final : public IProgressExtension
+{
+public:
+    // Reviews are read against the time clock gives; the clock must outlive the storage.
+    explicit ReviewStorage(const Clock& clock) : m_clock(clock) {}
+
+    void ReadCategory(pugi::xml_node progress, CategoryProgress& category) const override;
+    void ReadUser(pugi::xml_node user, UserProgress& progress) const override;
+    void WriteUser(pugi::xml_node user, UserProgress& progress, std::uint16_t categoryCount) const override;
+    void WriteCategory(pugi::xml_node progress, const CategoryProgress& category) const override;
+
+private:
+    const Clock& m_clock;
+};
+
+} // namespace HarunamiCommon
