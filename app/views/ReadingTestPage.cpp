@@ -97,8 +97,11 @@ void ReadingTestPage::SetCharacter(const HarunamiCommon::Character& character)
     // Everything that may fail comes first, so that a failure leaves the previous question whole.
     std::unique_ptr<HarunamiCommon::Element> element =
         LoadDrawnElement(*m_database, character.GetElementId());
+    if (!m_scripts) {
+        m_scripts.emplace(*m_database);
+    }
     m_generator.Seed(m_seedSource());
-    ReadingCandidates candidates = BuildReadingCandidates(*m_database, character, m_generator);
+    ReadingCandidates candidates = BuildReadingCandidates(*m_database, character, m_generator, *m_scripts);
 
     m_character = character;
     m_element = std::move(element);

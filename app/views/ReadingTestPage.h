@@ -83,6 +83,8 @@ private:
     std::optional<HarunamiCommon::Character> m_character;
     std::unique_ptr<HarunamiCommon::Element> m_element;
     HarunamiCommon::IDatabase* m_database = nullptr;
+    // The script of each character, read from the database's categories at the first question.
+    std::optional<CharacterScripts> m_scripts;
     ReadingCandidates m_candidates;
     Group m_on;
     Group m_kun;
