@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The Harunami program: the crash handler first, then one running copy with the main window.
+#include "app/MainFrame.h"
 #include "app/shell/Application.h"
 #include "app/shell/CrashDumpHandler.h"
 #include "app/shell/CrashReport.h"
 #include "app/shell/DataFolder.h"
-#include "app/views/MainFrame.h"
 
 #include <QCoreApplication>
 

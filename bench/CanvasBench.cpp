@@ -66,7 +66,7 @@ void DrawWavyStroke(InputCanvas& canvas, int y)
 // The lesson's display canvas animating a 20-stroke character; a tick is one step and one frame.
 static void BM_DisplayCanvasAnimationTick(benchmark::State& state)
 {
-    DisplayCanvas canvas(1014);
+    DisplayCanvas canvas;
     canvas.resize(82, 82);
     const ElementVariant variant = TwentyStrokeCharacter();
     canvas.StartAnimation(variant, 10);
@@ -108,7 +108,7 @@ BENCHMARK(BM_StrokeAnimationLongestFrame);
 // The lesson's input canvas redrawing 20 kept strokes from a cleared back buffer, as after Undo.
 static void BM_InputCanvasSynchroniseTwentyStrokes(benchmark::State& state)
 {
-    InputCanvas canvas(1013);
+    InputCanvas canvas;
     canvas.resize(237, 237);
     canvas.show();
     for (int i = 0; i < 21; ++i) {

@@ -7,6 +7,7 @@
 #include "common/ConfigStore.h"
 #include "common/ReviewScheduler.h"
 #include "common/ReviewStatistics.h"
+#include "support/FakeDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -131,7 +132,7 @@ BENCHMARK(BM_DueForecast)->Unit(benchmark::kMicrosecond);
 void SaveLearner(benchmark::State& state, UserProgress progress)
 {
     const TempConfig config;
-    StoreBench::FakeDatabase database(Categories);
+    HarunamiTest::FakeDatabase database(Categories);
     ConfigStore store(config.File(), database);
     store.SetClock([] { return Now; });
     store.SaveProgress(progress);
@@ -156,7 +157,7 @@ BENCHMARK(BM_SaveWithoutReviews)->Unit(benchmark::kMillisecond);
 void BM_OpenUserWithReviews(benchmark::State& state)
 {
     const TempConfig config;
-    StoreBench::FakeDatabase database(Categories);
+    HarunamiTest::FakeDatabase database(Categories);
     ConfigStore store(config.File(), database);
     store.SetClock([] { return Now; });
     UserProgress progress = ScheduledLearner();

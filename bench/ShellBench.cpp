@@ -1,83 +1,77 @@
 // SPDX-License-Identifier: MIT
-#include "app/shell/DialogPanel.h"
-#include "app/shell/ViewNotify.h"
+// What the views are built on: laying out the largest view, a view's signal reaching its receiver, and a
+// button's click followed by the idle-time update of the view's controls.
+#include "app/shell/Services.h"
+#include "app/views/CategoryView.h"
+#include "app/views/LessonView.h"
+#include "support/FakeDatabase.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QPushButton>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 using namespace Harunami;
 
 namespace {
-// The lesson view's table: the largest view of the program.
-const ControlEntry LessonTable[] = {
-    {1014, ControlKind::Placeholder, "Display Canvas", {7, 7, 47, 47}, NoStyle, 1000},
-    {1035, ControlKind::CheckBox, "ON reading", {67, 7, 123, 10}},
-    {1036, ControlKind::CheckBox, "KUN reading", {67, 21, 123, 10}},
-    {1037, ControlKind::CheckBox, "Meaning", {67, 35, 123, 20}, MultiLine | AlignTop},
-    {1013, ControlKind::Placeholder, "Input Canvas", {20, 61, 157, 157}, NoStyle, 1001},
-    {1041, ControlKind::PushButton, "&Clear", {19, 222, 50, 14}},
-    {1043, ControlKind::PushButton, "&Undo", {73, 222, 50, 14}},
-    {1044, ControlKind::PushButton, "&Hint", {127, 222, 50, 14}},
-    {1027, ControlKind::DefaultPushButton, "&Abort", {7, 243, 50, 14}},
-    {1075, ControlKind::PushButton, "&Next", {140, 243, 50, 14}},
-};
-
-void LayOutViewFromControlTable(benchmark::State& state)
-{
-    for (auto _ : state) {
-        DialogPanel panel(nullptr, 197, 264, LessonTable);
-        benchmark::DoNotOptimize(panel.Controls().Control(1075));
-    }
-}
-BENCHMARK(LayOutViewFromControlTable)->Unit(benchmark::kMicrosecond);
-
-class CountingReceiver : public QWidget, public IViewNotifyReceiver
+// The views take the database when they are made; an empty one is enough to lay them out.
+class EmptyDatabase
 {
 public:
-    void OnViewNotify(const QWidget& sender, std::uint32_t parameter) override
+    EmptyDatabase()
     {
-        map.Dispatch(sender, parameter);
+        SetServiceFactories([] { return std::make_unique<HarunamiTest::FakeDatabase>(); }, {});
     }
-    ViewNotifyMap map;
-    int handled = 0;
+    ~EmptyDatabase()
+    {
+        ReleaseServices();
+        SetServiceFactories({}, {});
+    }
+    EmptyDatabase(const EmptyDatabase&) = delete;
+    EmptyDatabase& operator=(const EmptyDatabase&) = delete;
 };
 
-void ViewNotifyFromNestedView(benchmark::State& state)
+// The lesson view, the largest of the program, made and laid out at its designed size.
+void LayOutLessonView(benchmark::State& state)
 {
-    CountingReceiver frame;
-    QWidget container(&frame);
-    QWidget views[4] = {QWidget(&container), QWidget(&container), QWidget(&container), QWidget(&container)};
-    for (QWidget& view : views) {
-        for (std::uint16_t code = 0; code < 4; ++code) {
-            frame.map.On(view, code, [&frame](std::uint16_t) { ++frame.handled; });
-        }
-    }
+    const EmptyDatabase database;
     for (auto _ : state) {
-        SendViewNotify(views[3], VN_BACK);
+        LessonView view;
+        view.resize(view.sizeHint());
+        view.layout()->activate();
+        benchmark::DoNotOptimize(view.NextButton().geometry());
     }
-    benchmark::DoNotOptimize(frame.handled);
 }
-BENCHMARK(ViewNotifyFromNestedView);
+BENCHMARK(LayOutLessonView)->Unit(benchmark::kMicrosecond);
 
-class UpdatingPanel : public DialogPanel
+// Back in the category view, to the main frame's slot.
+void SignalFromViewToFrame(benchmark::State& state)
 {
-public:
-    UpdatingPanel() : DialogPanel(nullptr, 197, 264, LessonTable) {}
-    void UpdateControls() override { ++updates; }
-    int updates = 0;
-};
-
-void CommandThenIdleUpdate(benchmark::State& state)
-{
-    UpdatingPanel panel;
+    const EmptyDatabase database;
+    QWidget frame;
+    auto* view = new CategoryView(&frame);
+    int handled = 0;
+    QObject::connect(view, &CategoryView::backRequested, &frame, [&handled] { ++handled; });
     for (auto _ : state) {
-        panel.Controls().SendCommand(1044);
+        emit view->backRequested();
+    }
+    benchmark::DoNotOptimize(handled);
+}
+BENCHMARK(SignalFromViewToFrame);
+
+// Hint clicked, then the view recomputes its controls once the loop is idle.
+void ClickThenIdleUpdate(benchmark::State& state)
+{
+    const EmptyDatabase database;
+    LessonView view;
+    for (auto _ : state) {
+        view.HintButton().click();
         QCoreApplication::processEvents();
     }
-    if (panel.updates != static_cast<int>(state.iterations())) {
-        state.SkipWithError("an update was lost or doubled");
+    if (view.UpdatePending()) {
+        state.SkipWithError("an update was left waiting");
     }
 }
-BENCHMARK(CommandThenIdleUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClickThenIdleUpdate)->Unit(benchmark::kMicrosecond);
 } // namespace

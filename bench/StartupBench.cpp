@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Start-up of the main window on the real database built with the program: the preload under the splash
 // window, the store, the learner, the views, until the categories view is shown and painted.
+#include "app/MainFrame.h"
 #include "app/shell/Application.h"
 #include "app/shell/DialogUnits.h"
 #include "app/shell/Services.h"
-#include "app/views/MainFrame.h"
 #include "common/ConfigStore.h"
 #include "common/Database.h"
 

@@ -6,6 +6,7 @@
 // (36 learned and 10 untested per category), whose save after every change must stay under 5 ms.
 #include "bench/StoreBenchSupport.h"
 #include "common/ConfigStore.h"
+#include "support/FakeDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -14,7 +15,7 @@
 #include <string>
 
 using namespace HarunamiCommon;
-using StoreBench::FakeDatabase;
+using HarunamiTest::FakeDatabase;
 
 namespace fs = std::filesystem;
 

@@ -3,39 +3,19 @@
 
 #include "app/render/DrawingSurface.h"
 
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
+#include <cmath>
 
 namespace Harunami {
 
-namespace {
-QSize ScreenSize()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->size() : QSize();
-}
-} // namespace
-
-CanvasWindow::CanvasWindow(int controlId, QWidget* parent) : QFrame(parent), m_controlId(controlId)
+CanvasWindow::CanvasWindow(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     // Every pixel of the client area comes from the back buffer, so Qt must not erase it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-
-    // Allocated once at screen size, so resizing, uncovering and animation frames never allocate.
-    // A failed allocation leaves a null image: the canvas then draws nothing.
-    const QSize size = ScreenSize();
-    if (!size.isEmpty()) {
-        m_backBuffer = QImage(size, QImage::Format_RGB32);
-    }
-    // The whole image, not only today's client area, so that growing the widget never uncovers garbage.
-    m_backBuffer.fill(Background());
-    if (!m_backBuffer.isNull()) {
-        m_surface = std::make_unique<DrawingSurface>(m_backBuffer);
-    }
+    FitBackBuffer();
 }
 
 CanvasWindow::~CanvasWindow() = default;
@@ -45,16 +25,49 @@ QRect CanvasWindow::ClientRect() const
     return QRect(QPoint(0, 0), contentsRect().size());
 }
 
+int CanvasWindow::ClientSide() const
+{
+    const QSize size = contentsRect().size();
+    return std::max(0, std::min(size.width(), size.height()));
+}
+
+bool CanvasWindow::FitBackBuffer()
+{
+    const QRect client = ClientRect();
+    const qreal ratio = devicePixelRatioF();
+    if (!m_backBuffer.isNull() && client == m_bufferClient && m_backBuffer.devicePixelRatio() == ratio) {
+        return false;
+    }
+    m_surface.reset();
+    m_bufferClient = client;
+    const QSize pixels(static_cast<int>(std::ceil(client.width() * ratio)),
+                       static_cast<int>(std::ceil(client.height() * ratio)));
+    // A failed allocation (or an empty client area) leaves a null image: the canvas then draws nothing.
+    m_backBuffer = pixels.isEmpty() ? QImage() : QImage(pixels, QImage::Format_RGB32);
+    if (m_backBuffer.isNull()) {
+        return true;
+    }
+    m_backBuffer.setDevicePixelRatio(ratio);
+    m_backBuffer.fill(Background());
+    m_surface = std::make_unique<DrawingSurface>(m_backBuffer);
+    return true;
+}
+
 void CanvasWindow::Clear()
 {
     if (m_surface) {
-        m_surface->FillRect(ClientRect(), Background());
+        DrawBackground(*m_surface);
     }
 }
 
-void CanvasWindow::Notify(int code)
+void CanvasWindow::DrawBackground(DrawingSurface& surface)
 {
-    emit Notified(m_controlId, code);
+    surface.FillRect(ClientRect(), Background());
+}
+
+void CanvasWindow::Redraw(const QRect&)
+{
+    Clear();
 }
 
 QPointF CanvasWindow::ToClient(const QPointF& widgetPosition) const
@@ -74,20 +87,38 @@ void CanvasWindow::InvalidateClient(const QRect& clientRect)
 
 void CanvasWindow::PaintOverlay(QPainter&) {}
 
+void CanvasWindow::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    const QRect old = m_bufferClient;
+    if (FitBackBuffer()) {
+        Redraw(old);
+        InvalidateClient();
+    }
+}
+
 void CanvasWindow::paintEvent(QPaintEvent* event)
 {
+    // The window may have moved to a screen of another pixel ratio since the last paint.
+    const QRect old = m_bufferClient;
+    if (FitBackBuffer()) {
+        Redraw(old);
+    }
     QPainter painter(this);
     const QPoint origin = contentsRect().topLeft();
     const QRegion client = event->region() & contentsRect();
-    const QRect buffer = m_backBuffer.rect();
+    const qreal ratio = m_backBuffer.isNull() ? 1.0 : m_backBuffer.devicePixelRatio();
+    const QRect buffer = m_backBuffer.isNull() ? QRect() : ClientRect();
     for (const QRect& area : client) {
-        const QRect source = area.translated(-origin);
-        const QRect copied = source & buffer;
+        const QRect target = area.translated(-origin);
+        const QRect copied = target & buffer;
         if (!copied.isEmpty()) {
-            painter.drawImage(copied.topLeft() + origin, m_backBuffer, copied);
+            const QRectF source(copied.left() * ratio, copied.top() * ratio, copied.width() * ratio,
+                                copied.height() * ratio);
+            painter.drawImage(QRectF(copied.translated(origin)), m_backBuffer, source);
         }
-        // A widget larger than the screen, or a canvas without a back buffer, shows the background there.
-        for (const QRect& rest : QRegion(source) - QRegion(copied)) {
+        // A canvas without a back buffer shows the background there.
+        for (const QRect& rest : QRegion(target) - QRegion(copied)) {
             painter.fillRect(rest.translated(origin), Background());
         }
     }
@@ -110,7 +141,6 @@ void CanvasWindow::paintEvent(QPaintEvent* event)
 
 QColor CanvasWindow::Background() const
 {
-    // The window colour, also while the canvas is disabled: a canvas cleared then must not stay grey.
     return palette().color(QPalette::Active, QPalette::Base);
 }
 

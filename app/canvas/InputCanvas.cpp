@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <algorithm>
 #include <cmath>
 
 namespace Harunami {
@@ -15,7 +16,12 @@ using HarunamiCommon::PointF;
 using HarunamiCommon::Polyline;
 
 namespace {
-constexpr int kStrokePenWidth = 6;
+// The narrowest stroke pen, on the smallest canvases.
+constexpr qreal MinimumPenWidth = 2.0;
+// How far the guide lines' colour goes from the window colour towards the text colour, and how far inside
+// the canvas's edge the guide frame lies, in hundredths of the side.
+constexpr int GuideShare = 22;
+constexpr int GuideFrameInset = 4;
 
 // Mouse positions reach the canvas as signed 16-bit pixels, as the platform reports them.
 PointF EventPoint(const QPointF& client)
@@ -25,27 +31,49 @@ PointF EventPoint(const QPointF& client)
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+QPointF Point(PointF point)
+{
+    return {point.x, point.y};
+}
+
 QPoint Pixel(PointF point)
 {
     return {static_cast<int>(point.x), static_cast<int>(point.y)};
 }
 
-// What the solid round 6-pixel stroke pen covers drawing lines through the stroke's points from index
-// `from` on, coordinates truncated: a single point covers nothing. Kept strokes and the live line both
-// come from here, so that keeping a stroke changes nothing on screen. The round ends and joins are
-// flattened here once, not at every redraw.
-QPainterPath StrokeOutline(const Polyline& stroke, std::size_t from)
+// What the solid round stroke pen covers drawing lines through the stroke's points from index `from` on: a
+// single point covers nothing. Kept strokes and the live line both come from here, so that keeping a stroke
+// changes nothing on screen. The round ends and joins are flattened here once, not at every redraw. With an
+// area, only the lines within the pen's reach of it are taken: a paint clipped to the area shows the same
+// pixels, and the newest piece of a long live line costs no more than the first.
+QPainterPath StrokeOutline(const Polyline& stroke, std::size_t from, qreal penWidth, const QRectF& area = {})
 {
     const auto& points = stroke.Points();
     if (points.size() < from + 2) {
         return {};
     }
-    QPainterPath lines(Pixel(points[from]));
+    const qreal reach = penWidth / 2 + 1;
+    QPainterPath lines;
+    bool open = false;
     for (std::size_t i = from + 1; i < points.size(); ++i) {
-        lines.lineTo(Pixel(points[i]));
+        const QPointF start = Point(points[i - 1]);
+        const QPointF end = Point(points[i]);
+        if (!area.isNull() &&
+            !QRectF(start, end).normalized().adjusted(-reach, -reach, reach, reach).intersects(area)) {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            lines.moveTo(start);
+            open = true;
+        }
+        lines.lineTo(end);
+    }
+    if (lines.isEmpty()) {
+        return {};
     }
     QPainterPathStroker pen;
-    pen.setWidth(kStrokePenWidth);
+    pen.setWidth(penWidth);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     QPainterPath outline;
@@ -55,9 +83,33 @@ QPainterPath StrokeOutline(const Polyline& stroke, std::size_t from)
     }
     return outline;
 }
+
+void Scale(Polyline& stroke, float sx, float sy)
+{
+    for (PointF& point : stroke) {
+        point = {point.x * sx, point.y * sy};
+    }
+}
+
+QColor GuideColour(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    const auto mix = [](int from, int to) { return from + (to - from) * GuideShare / 100; };
+    return QColor(mix(base.red(), text.red()), mix(base.green(), text.green()),
+                  mix(base.blue(), text.blue()));
+}
 } // namespace
 
-InputCanvas::InputCanvas(int controlId, QWidget* parent) : CanvasWindow(controlId, parent) {}
+InputCanvas::InputCanvas(QWidget* parent) : CanvasWindow(parent)
+{
+    Clear();
+}
+
+qreal InputCanvas::PenWidth() const
+{
+    return std::max(MinimumPenWidth, StrokePenWidth * ClientSide() / ReferenceSide);
+}
 
 void InputCanvas::RemoveLastStroke()
 {
@@ -72,6 +124,17 @@ void InputCanvas::ClearStrokes()
 {
     m_strokes.clear();
     Synchronise();
+}
+
+void InputCanvas::SetGuideLinesShown(bool shown)
+{
+    if (shown == m_guideLines) {
+        return;
+    }
+    m_guideLines = shown;
+    // The guides lie under the ink, so everything is drawn again on top of the new background.
+    Redraw(ClientRect());
+    RefreshFromBackBuffer();
 }
 
 void InputCanvas::mousePressEvent(QMouseEvent* event)
@@ -117,7 +180,7 @@ void InputCanvas::AddPoint(PointF point)
 {
     const PointF from = m_currentStroke.Empty() ? point : m_currentStroke.Points().back();
     m_currentStroke.Append(point);
-    const int margin = kStrokePenWidth / 2 + 1;
+    const int margin = static_cast<int>(std::ceil(PenWidth() / 2)) + 2;
     InvalidateClient(
         QRect(Pixel(from), Pixel(point)).normalized().adjusted(-margin, -margin, margin, margin));
 }
@@ -126,8 +189,8 @@ void InputCanvas::FinishStroke()
 {
     m_capturing = false;
     m_strokes.push_back({m_currentStroke, std::nullopt});
-    Notify(STROKE_FINISHED);
-    // The parent dropped the stroke while judging it.
+    emit strokeFinished();
+    // The owner dropped the stroke while judging it.
     if (m_currentStroke.Empty()) {
         return;
     }
@@ -137,7 +200,7 @@ void InputCanvas::FinishStroke()
         m_hintShown = false;
     }
     Synchronise();
-    Notify(STROKE_KEPT);
+    emit strokeKept();
 }
 
 void InputCanvas::Synchronise()
@@ -149,19 +212,28 @@ void InputCanvas::Synchronise()
         }
         if (m_renderedCount == 0) {
             Clear();
+            m_drawnHint.reset();
         }
-        if (DrawingSurface* surface = Surface()) {
-            for (std::size_t i = m_renderedCount; i < m_strokes.size(); ++i) {
-                KeptStroke& stroke = m_strokes[i];
-                if (!stroke.outline) {
-                    stroke.outline = StrokeOutline(stroke.points, 0);
-                }
-                surface->FillPath(*stroke.outline, Qt::black);
-            }
-        }
+        DrawStrokes(m_renderedCount);
         m_renderedCount = m_strokes.size();
     }
     RefreshFromBackBuffer();
+}
+
+void InputCanvas::DrawStrokes(std::size_t first)
+{
+    DrawingSurface* surface = Surface();
+    if (surface == nullptr) {
+        return;
+    }
+    const qreal pen = PenWidth();
+    for (std::size_t i = first; i < m_strokes.size(); ++i) {
+        KeptStroke& stroke = m_strokes[i];
+        if (!stroke.outline) {
+            stroke.outline = StrokeOutline(stroke.points, 0, pen);
+        }
+        surface->FillPath(*stroke.outline, Qt::black, true);
+    }
 }
 
 void InputCanvas::RefreshFromBackBuffer()
@@ -172,18 +244,86 @@ void InputCanvas::RefreshFromBackBuffer()
 
 void InputCanvas::ShowHint(const HarunamiCommon::ElementVariant& variant, std::uint16_t strokeIndex)
 {
-    if (DrawingSurface* surface = Surface()) {
-        DrawStrokeHint(*surface, ClientRect(), variant, strokeIndex, palette());
-    }
+    m_drawnHint = Hint{variant, strokeIndex};
+    DrawHint();
     m_hintShown = true;
     RefreshFromBackBuffer();
 }
 
+void InputCanvas::DrawHint()
+{
+    DrawingSurface* surface = Surface();
+    if (surface != nullptr && m_drawnHint) {
+        DrawStrokeHint(*surface, ClientRect(), m_drawnHint->variant, m_drawnHint->strokeIndex, palette(),
+                       ClientSide() / ReferenceSide);
+    }
+}
+
+void InputCanvas::DrawBackground(DrawingSurface& surface)
+{
+    CanvasWindow::DrawBackground(surface);
+    if (!m_guideLines) {
+        return;
+    }
+    const QRect client = ClientRect();
+    if (client.width() < 4 || client.height() < 4) {
+        return;
+    }
+    // Practice paper: a frame and a dashed cross through the centre, light enough to write over. They are
+    // pixels of the background only; the strokes judged are the learner's.
+    const qreal width = std::max<qreal>(1.0, ClientSide() / ReferenceSide);
+    const QColor colour = GuideColour(palette());
+    const QPen previous = surface.Pen();
+    surface.SetPen(colour, width);
+    const int inset = static_cast<int>(std::ceil(width / 2)) + ClientSide() * GuideFrameInset / 100;
+    const QRect frame = client.adjusted(inset, inset, -inset, -inset);
+    surface.MoveTo(frame.topLeft());
+    surface.LineTo(frame.topRight());
+    surface.LineTo(frame.bottomRight());
+    surface.LineTo(frame.bottomLeft());
+    surface.LineTo(frame.topLeft());
+    const int dash = std::max(3, client.width() / 40);
+    const int centreX = client.width() / 2;
+    const int centreY = client.height() / 2;
+    for (int at = frame.left(); at < frame.right(); at += 2 * dash) {
+        surface.MoveTo({at, centreY});
+        surface.LineTo({std::min(at + dash, frame.right()), centreY});
+    }
+    for (int at = frame.top(); at < frame.bottom(); at += 2 * dash) {
+        surface.MoveTo({centreX, at});
+        surface.LineTo({centreX, std::min(at + dash, frame.bottom())});
+    }
+    surface.RestorePen(previous);
+}
+
+void InputCanvas::Redraw(const QRect& oldClient)
+{
+    const QRect client = ClientRect();
+    // The strokes follow the canvas: what the learner wrote keeps its place on the character.
+    if (oldClient.width() > 0 && oldClient.height() > 0 && oldClient.size() != client.size()) {
+        const float sx = static_cast<float>(client.width()) / static_cast<float>(oldClient.width());
+        const float sy = static_cast<float>(client.height()) / static_cast<float>(oldClient.height());
+        for (KeptStroke& stroke : m_strokes) {
+            Scale(stroke.points, sx, sy);
+        }
+        Scale(m_currentStroke, sx, sy);
+    }
+    for (KeptStroke& stroke : m_strokes) {
+        stroke.outline.reset();
+    }
+    Clear();
+    DrawStrokes(0);
+    m_renderedCount = m_strokes.size();
+    DrawHint();
+}
+
 void InputCanvas::PaintOverlay(QPainter& painter)
 {
-    // The live line sits on the widget, not in the back buffer: the same pen and the same integer lines
-    // as a kept stroke, so keeping it changes nothing on screen.
-    painter.fillPath(StrokeOutline(m_currentStroke, m_liveFrom), Qt::black);
+    // The live line sits on the widget, not in the back buffer: the same pen and the same smooth edges as a
+    // kept stroke, so keeping it changes nothing on screen.
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(StrokeOutline(m_currentStroke, m_liveFrom, PenWidth(), painter.clipBoundingRect()),
+                     Qt::black);
 }
 
 } // namespace Harunami

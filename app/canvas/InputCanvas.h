@@ -12,27 +12,24 @@
 
 namespace Harunami {
 
-// The square on which the learner writes, one stroke per press-drag-release. The parent judges each
-// finished stroke and may drop it again; kept strokes stay drawn in the back buffer.
+// The square on which the learner writes, one stroke per press-drag-release. The owner judges each finished
+// stroke and may drop it again; kept strokes stay drawn in the back buffer. Strokes are kept in logical
+// client coordinates, whatever the screen's pixel ratio, so they are judged the same on every screen; when
+// the canvas is resized they are scaled with it. The pen, the hint and the guide lines grow with the canvas
+// side.
 class InputCanvas : public CanvasWindow
 {
     Q_OBJECT
 
 public:
-    // Notification codes sent through Notified().
-    enum Code : int
-    {
-        // The learner released the button; the stroke is the last one stored and the current stroke.
-        // Sent right after storing it, before it is drawn into the back buffer.
-        STROKE_FINISHED = 0,
-        // The stroke stayed; sent after it was drawn into the back buffer.
-        STROKE_KEPT = 1,
-    };
+    // The side the pen widths below are made for; a larger canvas draws them wider in proportion.
+    static constexpr qreal ReferenceSide = 250.0;
+    // The stroke pen's width on a canvas of the reference side.
+    static constexpr qreal StrokePenWidth = 6.0;
 
-    // Creates the canvas for the control id.
-    explicit InputCanvas(int controlId, QWidget* parent = nullptr);
+    explicit InputCanvas(QWidget* parent = nullptr);
 
-    // Number of strokes drawn by the learner and kept by the parent.
+    // Number of strokes drawn by the learner and kept by the owner.
     std::size_t StrokeCount() const { return m_strokes.size(); }
 
     // A copy of the stroke being drawn, or of the last one drawn, in client coordinates.
@@ -48,11 +45,28 @@ public:
     // next kept stroke or a redraw from scratch. strokeIndex must name a stroke of the variant.
     void ShowHint(const HarunamiCommon::ElementVariant& variant, std::uint16_t strokeIndex);
 
+    // Shows or hides the guide lines: a light frame and a cross through the centre, under the ink.
+    void SetGuideLinesShown(bool shown);
+    bool GuideLinesShown() const { return m_guideLines; }
+
+    // The stroke pen's width on this canvas, in logical pixels.
+    qreal PenWidth() const;
+
+signals:
+    // The learner released the button; the stroke is the last one stored and the current stroke. Emitted
+    // right after storing it, before it is drawn into the back buffer; the owner judges it in its slot
+    // (connected directly) and may call RemoveLastStroke there.
+    void strokeFinished();
+    // The stroke stayed; emitted after it was drawn into the back buffer.
+    void strokeKept();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void DrawBackground(DrawingSurface& surface) override;
+    void Redraw(const QRect& oldClient) override;
     void PaintOverlay(QPainter& painter) override;
 
 private:
@@ -60,6 +74,9 @@ private:
     void AddPoint(HarunamiCommon::PointF point);
     void FinishStroke();
     void Synchronise();
+    // Draws the kept strokes from index first on into the back buffer.
+    void DrawStrokes(std::size_t first);
+    void DrawHint();
     // Repaints the whole client area from the back buffer, which wipes the live line drawn so far.
     void RefreshFromBackBuffer();
 
@@ -71,8 +88,16 @@ private:
         std::optional<QPainterPath> outline;
     };
 
+    // The hint drawn into the back buffer, kept to draw it again when the buffer is made anew.
+    struct Hint
+    {
+        HarunamiCommon::ElementVariant variant;
+        std::uint16_t strokeIndex = 0;
+    };
+
     bool m_capturing = false;
     bool m_hintShown = false;
+    bool m_guideLines = true;
     // How many of m_strokes are drawn in the back buffer. Not 8 bits wide: a wrapped count would redraw
     // forever once the learner keeps 256 strokes.
     std::size_t m_renderedCount = 0;
@@ -80,6 +105,8 @@ private:
     std::vector<KeptStroke> m_strokes;
     // First point of m_currentStroke from which the live line is still on screen.
     std::size_t m_liveFrom = 0;
+    // Present while the hint's pixels are in the back buffer.
+    std::optional<Hint> m_drawnHint;
 };
 
 } // namespace Harunami

@@ -3,12 +3,17 @@
 
 #include "app/shell/ProgramSettings.h"
 #include "app/shell/Version.h"
+#include "app/views/ViewLayout.h"
+#include "common/DataCredits.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <array>
-#include <memory>
+#include <QPushButton>
+#include <QStringList>
+#include <string_view>
 #include <utility>
 
 namespace Harunami {
@@ -17,82 +22,94 @@ namespace {
 
 constexpr auto IconResource = ":/harunami/icon.png";
 constexpr int IconSize = 32;
-
-// 206 x 111 dialog units; the credits fill the room between the version and the links.
-constexpr std::array<ControlEntry, 7> AboutControls{{
-    {AboutDialog::IconId, ControlKind::Placeholder, nullptr, {7, 7, 20, 20}},
-    {AboutDialog::NameId, ControlKind::StaticText, "Harunami! Kanji Learning Program", {55, 7, 111, 8}},
-    {AboutDialog::VersionId, ControlKind::StaticText, "v1.0", {55, 17, 36, 8}},
-    {AboutDialog::CreditsId, ControlKind::StaticText, nullptr, {55, 29, 144, 32}},
-    {AboutDialog::WebSiteId, ControlKind::StaticText, nullptr, {55, 64, 144, 8}},
-    {AboutDialog::SupportId, ControlKind::StaticText, nullptr, {55, 75, 144, 8}},
-    {AboutDialog::OkId, ControlKind::DefaultPushButton, "&OK", {149, 90, 50, 14}},
-}};
-
-// The data the program is built from, with the licences that ask for the credit.
-constexpr auto Credits =
-    "Stroke data: <a href=\"https://kanjivg.tagaini.net/\">KanjiVG</a> &copy; Ulrich Apel, "
-    "<a href=\"https://creativecommons.org/licenses/by-sa/3.0/\">CC BY-SA 3.0</a>. "
-    "Readings and meanings: <a href=\"https://www.edrdg.org/wiki/index.php/KANJIDIC_Project\">KANJIDIC2</a> "
-    "&copy; EDRDG, <a href=\"https://creativecommons.org/licenses/by-sa/4.0/\">CC BY-SA 4.0</a>.";
+// The designed size of the dialog in dialog units, and the width of its texts.
+constexpr QSize DesignSize{206, 111};
+constexpr int TextDialogUnits = 144;
 
 QString Link(const QString& target, const QString& text)
 {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
-void MakeLinkLabel(QLabel& label, const QString& html)
+// The data the program is built from, with the credit their licences ask for.
+QString CreditsText()
 {
-    label.setTextFormat(Qt::RichText);
-    label.setText(html);
-    label.setOpenExternalLinks(true);
-    label.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    const auto text = [](std::string_view bytes) {
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toHtmlEscaped();
+    };
+    QStringList lines;
+    for (const HarunamiCommon::DataCredit& credit : HarunamiCommon::DataCredits()) {
+        lines << QStringLiteral("%1: <a href=\"%2\">%3</a> &copy; %4, <a href=\"%5\">%6</a>.")
+                     .arg(text(credit.what), text(credit.sourceLink), text(credit.source),
+                          text(credit.holder), text(credit.licenceLink), text(credit.licence));
+    }
+    return lines.join(QStringLiteral("<br>"));
+}
+
+QLabel* MakeLinkLabel(const QString& html, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setText(html);
+    label->setWordWrap(true);
+    label->setOpenExternalLinks(true);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return label;
+}
+
+QLabel* MakePlainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    return label;
 }
 
 } // namespace
 
 AboutDialog::AboutDialog(QWidget* owner, QVersionNumber version, QString webSite, QString supportAddress)
-    : ModalDialog(owner, QStringLiteral("About Harunami"), 206, 111, AboutControls),
-      m_version(std::move(version)), m_webSite(std::move(webSite)),
-      m_supportAddress(std::move(supportAddress))
+    : QDialog(owner)
 {
-    // The icon at its own size, not stretched to its placeholder.
-    auto icon = std::make_unique<QLabel>();
-    icon->setPixmap(QIcon(QString::fromLatin1(IconResource)).pixmap(IconSize, IconSize));
-    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QWidget& placed = Controls().TakeOverPlaceholder(IconId, std::move(icon));
-    placed.resize(std::max(placed.width(), IconSize), std::max(placed.height(), IconSize));
-}
+    setWindowTitle(QStringLiteral("About Harunami"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    // The icon at its own size, not stretched.
+    m_icon = new QLabel(this);
+    m_icon->setPixmap(QIcon(QString::fromLatin1(IconResource)).pixmap(IconSize, IconSize));
+    m_icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_name = MakePlainLabel(QStringLiteral("Harunami! Kanji Learning Program"), this);
+    m_version = MakePlainLabel(FormatVersion(version), this);
+    m_credits = MakeLinkLabel(CreditsText(), this);
+    m_webSite = MakeLinkLabel(Link(webSite, webSite), this);
+    m_support = MakeLinkLabel(Link(QStringLiteral("mailto:") + supportAddress, supportAddress), this);
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setDefault(true);
+    m_ok->setMinimumWidth(DesignX(50));
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
-void AboutDialog::OnCommand(int id)
-{
-    if (id == OkId) {
-        EndDialog(1);
-        return;
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(ViewMargins());
+    layout->setHorizontalSpacing(DesignX(7));
+    layout->setVerticalSpacing(RowSpacing());
+    layout->addWidget(m_icon, 0, 0, 5, 1, Qt::AlignTop);
+    int row = 0;
+    for (QLabel* label : {m_name, m_version, m_credits, m_webSite, m_support}) {
+        label->setMinimumWidth(DesignX(TextDialogUnits));
+        layout->addWidget(label, row++, 1);
     }
-    ModalDialog::OnCommand(id);
-}
-
-void AboutDialog::showEvent(QShowEvent* event)
-{
-    Controls().SetControlText(VersionId, FormatVersion(m_version));
-    if (!m_linksMade) {
-        m_linksMade = true;
-        MakeLinkLabel(*Controls().ControlAs<QLabel>(CreditsId), QString::fromLatin1(Credits));
-        MakeLinkLabel(*Controls().ControlAs<QLabel>(WebSiteId), Link(m_webSite, m_webSite));
-        MakeLinkLabel(*Controls().ControlAs<QLabel>(SupportId),
-                      Link(QStringLiteral("mailto:") + m_supportAddress, m_supportAddress));
-        // A link the settings do not name is not shown at all.
-        Controls().Control(WebSiteId)->setVisible(!m_webSite.isEmpty());
-        Controls().Control(SupportId)->setVisible(!m_supportAddress.isEmpty());
-    }
-    ModalDialog::showEvent(event);
+    // A link the settings do not name is not shown at all.
+    m_webSite->setVisible(!webSite.isEmpty());
+    m_support->setVisible(!supportAddress.isEmpty());
+    layout->setRowStretch(row++, 1);
+    layout->addWidget(m_ok, row, 1, Qt::AlignRight);
+    layout->setColumnStretch(1, 1);
+    resize(DesignPixels(DesignSize).expandedTo(sizeHint()));
 }
 
 void ShowAbout()
 {
     AboutDialog dialog(QApplication::activeWindow(), BuildVersion(), WebSiteAddress(), SupportAddress());
-    dialog.Run();
+    dialog.exec();
 }
 
 } // namespace Harunami

@@ -1,44 +1,42 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/shell/ModalDialog.h"
-
+#include <QDialog>
 #include <QString>
 #include <QVersionNumber>
+
+class QLabel;
+class QPushButton;
 
 namespace Harunami {
 
 // The About box: the program's name and version, links to the maker's web site and support address, and
 // the credits of the character data.
-class AboutDialog : public ModalDialog
+class AboutDialog : public QDialog
 {
-public:
-    // Control ids of the dialog.
-    enum ControlId
-    {
-        IconId = 1084,
-        NameId = 1063,
-        VersionId = 1074,
-        CreditsId = 1085,
-        WebSiteId = 1065,
-        SupportId = 1067,
-        OkId = CommandOk,
-    };
+    Q_OBJECT
 
+public:
     // A dialog owned by owner showing version and the two links; an empty one is left out.
     AboutDialog(QWidget* owner, QVersionNumber version, QString webSite, QString supportAddress);
 
-    // OK ends the dialog with 1, the cancel command with 2.
-    void OnCommand(int id) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    // The controls, in reading order.
+    QLabel& Icon() const { return *m_icon; }
+    QLabel& NameLabel() const { return *m_name; }
+    QLabel& VersionLabel() const { return *m_version; }
+    QLabel& CreditsLabel() const { return *m_credits; }
+    QLabel& WebSiteLabel() const { return *m_webSite; }
+    QLabel& SupportLabel() const { return *m_support; }
+    QPushButton& OkButton() const { return *m_ok; }
 
 private:
-    QVersionNumber m_version;
-    QString m_webSite;
-    QString m_supportAddress;
-    bool m_linksMade = false;
+    QLabel* m_icon = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_version = nullptr;
+    QLabel* m_credits = nullptr;
+    QLabel* m_webSite = nullptr;
+    QLabel* m_support = nullptr;
+    QPushButton* m_ok = nullptr;
 };
 
 // Runs the About box modally, owned by the active window, with the build's version and the configured links.

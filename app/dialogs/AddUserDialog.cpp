@@ -1,52 +1,81 @@
 // SPDX-License-Identifier: MIT
 #include "app/dialogs/AddUserDialog.h"
 
+#include "app/views/ViewLayout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <array>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace Harunami {
 
 namespace {
-const std::array<ControlEntry, 4> AddUserControls{{
-    {NoControlId, ControlKind::StaticText, "Enter user name:", {7, 7, 56, 8}},
-    {AddUserDialog::NameEditId, ControlKind::Edit, nullptr, {7, 19, 169, 14}},
-    {AddUserDialog::OkId, ControlKind::DefaultPushButton, "&OK", {38, 41, 50, 14}},
-    {AddUserDialog::CancelId, ControlKind::PushButton, "&Cancel", {95, 41, 50, 14}},
-}};
+// The designed size of the dialog in dialog units.
+constexpr QSize DesignSize{183, 62};
 } // namespace
 
-AddUserDialog::AddUserDialog(QWidget* owner)
-    : ModalDialog(owner, QStringLiteral("Add New User"), 183, 62, AddUserControls)
-{}
-
-void AddUserDialog::OnCommand(int id)
+AddUserDialog::AddUserDialog(QWidget* owner) : QDialog(owner), m_update(*this, [this] { UpdateControls(); })
 {
-    if (id == OkId) {
-        // The button is disabled while the edit is empty, but Enter may reach the command before the
-        // idle update has caught up with the text.
-        const QString text = Controls().ControlAs<QLineEdit>(NameEditId)->text();
-        if (text.isEmpty()) {
-            return;
-        }
-        m_name = text.toLocal8Bit().toStdString();
-        EndDialog(1);
+    setWindowTitle(QStringLiteral("Add New User"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    auto* label = new QLabel(QStringLiteral("Enter user name:"), this);
+    m_edit = new QLineEdit(this);
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_ok->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(ViewMargins());
+    layout->setSpacing(RowSpacing());
+    layout->addWidget(label);
+    layout->addWidget(m_edit);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    for (QPushButton* button : {m_ok, m_cancel}) {
+        button->setMinimumWidth(DesignX(50));
+    }
+    resize(DesignPixels(DesignSize).expandedTo(sizeHint()));
+
+    connect(m_ok, &QPushButton::clicked, this, &AddUserDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_edit, &QLineEdit::textChanged, &m_update, &IdleUpdate::Request);
+}
+
+bool AddUserDialog::Run()
+{
+    return exec() == QDialog::Accepted;
+}
+
+void AddUserDialog::accept()
+{
+    // The button is disabled while the edit is empty, but Enter may come before the idle update has caught
+    // up with the text.
+    const QString text = m_edit->text();
+    if (text.isEmpty()) {
         return;
     }
-    ModalDialog::OnCommand(id);
+    m_name = text.toLocal8Bit().toStdString();
+    QDialog::accept();
 }
 
 void AddUserDialog::UpdateControls()
 {
-    Controls().EnableControl(OkId, !Controls().ControlAs<QLineEdit>(NameEditId)->text().isEmpty());
+    m_ok->setEnabled(!m_edit->text().isEmpty());
 }
 
 void AddUserDialog::showEvent(QShowEvent* event)
 {
-    ModalDialog::showEvent(event);
-    auto* edit = Controls().ControlAs<QLineEdit>(NameEditId);
-    edit->setText(QString::fromLocal8Bit(m_name));
-    edit->setFocus();
-    edit->selectAll();
+    QDialog::showEvent(event);
+    m_edit->setText(QString::fromLocal8Bit(m_name));
+    m_edit->setFocus();
+    m_edit->selectAll();
     UpdateControls();
 }
 

@@ -3,69 +3,62 @@
 
 #include "app/canvas/DisplayCanvas.h"
 #include "app/shell/DataErrors.h"
+#include "app/shell/HelpId.h"
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
+#include "app/views/CharacterRecords.h"
+#include "app/views/ViewLayout.h"
+#include "app/widgets/CharacterHeader.h"
+#include "app/widgets/FittedText.h"
 
-#include <QCursor>
-#include <algorithm>
-#include <array>
-#include <string>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace Harunami {
 
-namespace {
-
-constexpr std::array<ControlEntry, 5> InfoControls{{
-    {KanjiInfoDialog::CanvasId,
-     ControlKind::Placeholder,
-     "Display Canvas",
-     {7, 7, 47, 47},
-     NoStyle,
-     KanjiInfoDialog::CanvasHelpId},
-    {KanjiInfoDialog::OnReadingId, ControlKind::StaticText, "ON reading", {67, 7, 102, 8}},
-    {KanjiInfoDialog::KunReadingId, ControlKind::StaticText, "KUN reading", {67, 19, 102, 8}},
-    {KanjiInfoDialog::MeaningId, ControlKind::StaticText, "Meaning", {67, 31, 102, 16}},
-    {KanjiInfoDialog::CloseId, ControlKind::DefaultPushButton, "Close", {63, 61, 50, 14}},
-}};
-
-// Strings 218 (an absent reading) and 219 (an absent meaning).
-QString NotAvailable()
+KanjiInfoDialog::KanjiInfoDialog(QWidget* owner) : QDialog(owner), m_database(GetDatabase())
 {
-    return QStringLiteral("N/A");
-}
+    setWindowTitle(QStringLiteral(" Kanji Info"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    m_onReading = new FittedLabel(QStringLiteral("ON reading"), 1);
+    m_kunReading = new FittedLabel(QStringLiteral("KUN reading"), 1);
+    m_meaning = new FittedLabel(QStringLiteral("Meaning"), 2);
+    m_header = new CharacterHeader({m_onReading, m_kunReading, m_meaning}, this);
+    m_header->FollowPage(*this, DesignPixels(DesignSize));
+    SetHelpId(Canvas(), CanvasHelpId);
+    connect(&Canvas(), &DisplayCanvas::clicked, this, &KanjiInfoDialog::Replay);
 
-QString TextOr(const std::optional<std::string>& text, const QString& absent)
-{
-    return text ? QString::fromLocal8Bit(*text) : absent;
-}
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setDefault(true);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 
-} // namespace
-
-KanjiInfoDialog::KanjiInfoDialog(QWidget* owner)
-    : ModalDialog(owner, QStringLiteral(" Kanji Info"), 176, 82, InfoControls), m_database(GetDatabase())
-{
-    // The smaller side of the placeholder grows to the larger, so the character is not stretched.
-    QWidget* placeholder = Controls().Control(CanvasId);
-    const int side = std::max(placeholder->width(), placeholder->height());
-    placeholder->resize(side, side);
-
-    auto canvas = std::make_unique<DisplayCanvas>(CanvasId);
-    m_canvas = canvas.get();
-    Controls().TakeOverPlaceholder(CanvasId, std::move(canvas));
-    connect(m_canvas, &CanvasWindow::Notified, this,
-            [this](int controlId, int code) { Controls().SendNotification(controlId, code); });
-    Controls().SetControlCursor(CanvasId, QCursor(Qt::PointingHandCursor));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(ViewMargins());
+    layout->setSpacing(RowSpacing());
+    layout->addWidget(m_header, 1);
+    layout->addLayout(buttons);
+    resize(DesignPixels(DesignSize).expandedTo(sizeHint()));
 }
 
 KanjiInfoDialog::~KanjiInfoDialog() = default;
 
+DisplayCanvas& KanjiInfoDialog::Canvas() const
+{
+    return m_header->Display();
+}
+
 void KanjiInfoDialog::SetCharacter(std::uint16_t characterId)
 {
     try {
-        m_character = m_database.LoadCharacter(characterId);
+        m_character = LoadCharacterRecord(m_database, characterId);
         // The element goes with the character: a failed load leaves none rather than the previous one.
         m_element.reset();
-        m_element = m_database.LoadElement(m_character->GetElementId());
+        m_element = LoadElementRecord(m_database, m_character->GetElementId());
     } catch (const HarunamiCommon::DatabaseLoadException& error) {
         ShowMessageBox(nullptr, QString::fromLocal8Bit(error.what()), DatabaseErrorTitle(),
                        MessageIcon::Error, MessageButtons::Ok);
@@ -74,43 +67,33 @@ void KanjiInfoDialog::SetCharacter(std::uint16_t characterId)
 
 const HarunamiCommon::ElementVariant* KanjiInfoDialog::Variant() const
 {
-    if (!m_element || m_element->GetVariantCount() == 0) {
-        return nullptr;
-    }
-    return &m_element->GetVariant(0);
+    return DrawnVariant(m_element.get());
 }
 
 void KanjiInfoDialog::showEvent(QShowEvent* event)
 {
-    ModalDialog::showEvent(event);
+    QDialog::showEvent(event);
     if (!m_character) {
         return;
     }
-    Controls().SetControlText(OnReadingId, TextOr(m_character->GetOnReading(), NotAvailable()));
-    Controls().SetControlText(KunReadingId, TextOr(m_character->GetKunReading(), NotAvailable()));
-    Controls().SetControlText(MeaningId, TextOr(m_character->GetMeaning(), NotAvailable()));
+    m_onReading->SetText(FactText(m_character->GetOnReading()));
+    m_kunReading->SetText(FactText(m_character->GetKunReading()));
+    m_meaning->SetText(FactText(m_character->GetMeaning()));
     if (const HarunamiCommon::ElementVariant* variant = Variant()) {
-        m_canvas->ShowVariant(*variant, true);
+        Canvas().ShowVariant(*variant, true);
     }
 }
 
-void KanjiInfoDialog::OnCommand(int id)
+void KanjiInfoDialog::done(int result)
 {
-    if (id == CloseId || id == CommandCancel) {
-        // The replay's timer must not outlive the dialog's run.
-        m_canvas->StopAnimation();
-        EndDialog(id);
-    }
+    Canvas().StopAnimation();
+    QDialog::done(result);
 }
 
-void KanjiInfoDialog::OnNotification(int id, int)
+void KanjiInfoDialog::Replay()
 {
-    // The canvas reports nothing but clicks.
-    if (id != CanvasId) {
-        return;
-    }
     if (const HarunamiCommon::ElementVariant* variant = Variant()) {
-        m_canvas->StartAnimation(*variant, ReplayTickMilliseconds);
+        Canvas().StartAnimation(*variant, ReplayTickMilliseconds);
     }
 }
 

@@ -5,30 +5,27 @@
 #include "app/shell/DataErrors.h"
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
-#include "app/shell/ViewNotify.h"
+#include "app/views/ViewLayout.h"
 #include "app/widgets/ProgramImages.h"
+#include "app/widgets/ReportList.h"
 #include "common/ConfigStore.h"
 
-#include <QHeaderView>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
-#include <array>
 #include <utility>
 
 namespace Harunami {
 
 namespace {
-const std::array<ControlEntry, 6> UserManagerControls{{
-    {NoControlId, ControlKind::StaticText, "Users:", {7, 7, 22, 8}},
-    {UserManagerDialog::UserListId, ControlKind::ReportList, nullptr, {7, 19, 129, 77}},
-    {UserManagerDialog::OpenId, ControlKind::PushButton, "&Open", {143, 19, 50, 14}},
-    {UserManagerDialog::AddId, ControlKind::PushButton, "&Add", {143, 40, 50, 14}},
-    {UserManagerDialog::DeleteId, ControlKind::PushButton, "&Delete", {143, 61, 50, 14}},
-    {UserManagerDialog::CloseId, ControlKind::DefaultPushButton, "&Close", {143, 82, 50, 14}},
-}};
-
 // Each row keeps the name's bytes as the store gave them, so a name that is not valid text in the locale
 // still opens and deletes the right user.
 constexpr int NameRole = Qt::UserRole;
+// The result Close ends the dialog with, besides QDialog's accepted (Open) and rejected (cancel).
+constexpr int ClosedResult = 2;
+// The designed size of the dialog in dialog units.
+constexpr QSize DesignSize{200, 103};
 
 std::string NameOf(const QTreeWidgetItem& row)
 {
@@ -37,24 +34,59 @@ std::string NameOf(const QTreeWidgetItem& row)
 } // namespace
 
 UserManagerDialog::UserManagerDialog(QWidget* owner)
-    : ModalDialog(owner, QStringLiteral("User Manager"), 200, 103, UserManagerControls)
+    : QDialog(owner), m_update(*this, [this] { UpdateControls(); })
 {
-    m_list = Controls().ControlAs<QTreeWidget>(UserListId);
-    m_list->setHeaderLabels({QStringLiteral("User")});
-    m_list->header()->setStretchLastSection(true);
+    setWindowTitle(QStringLiteral("User Manager"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    auto* label = new QLabel(QStringLiteral("Users:"), this);
+    m_list = MakeReportList(QStringLiteral("User"), this);
+    m_open = new QPushButton(QStringLiteral("&Open"), this);
+    m_add = new QPushButton(QStringLiteral("&Add"), this);
+    m_delete = new QPushButton(QStringLiteral("&Delete"), this);
+    m_close = new QPushButton(QStringLiteral("&Close"), this);
+    m_close->setDefault(true);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(ViewMargins());
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(m_list, 1, 0, 5, 1);
+    layout->addWidget(m_open, 1, 1);
+    layout->addWidget(m_add, 2, 1);
+    layout->addWidget(m_delete, 3, 1);
+    layout->addWidget(m_close, 4, 1);
+    layout->setRowStretch(5, 1);
+    layout->setColumnStretch(0, 1);
+    for (QPushButton* button : {m_open, m_add, m_delete, m_close}) {
+        button->setMinimumWidth(DesignX(50));
+        connect(button, &QPushButton::clicked, &m_update, &IdleUpdate::Request);
+    }
+    SetTabOrder({m_list, m_open, m_add, m_delete, m_close});
+    resize(DesignPixels(DesignSize).expandedTo(sizeHint()));
+
+    connect(m_open, &QPushButton::clicked, this, &UserManagerDialog::OpenSelected);
+    connect(m_close, &QPushButton::clicked, this, &UserManagerDialog::CloseWithoutOpening);
+    connect(m_add, &QPushButton::clicked, this, [this] { Saving([this] { Add(); }); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { Saving([this] { Delete(); }); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &UserManagerDialog::SelectionChanged);
+    // Double clicks only: activation by Enter goes to the default button.
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &UserManagerDialog::OpenSelected);
+
     CatchDataErrors(*this, [this] { m_store = &GetStore(); });
     if (m_store != nullptr) {
         Fill();
     }
 }
 
-int UserManagerDialog::Run()
+UserManagerDialog::Outcome UserManagerDialog::Run()
 {
-    const int result = ModalDialog::Run();
+    const int result = exec();
     if (m_failure) {
         std::rethrow_exception(std::exchange(m_failure, nullptr));
     }
-    return result;
+    if (result == QDialog::Accepted) {
+        return Outcome::Open;
+    }
+    return result == ClosedResult ? Outcome::Close : Outcome::Cancel;
 }
 
 void UserManagerDialog::Fill()
@@ -98,7 +130,7 @@ QTreeWidgetItem* UserManagerDialog::SelectedRow() const
 
 void UserManagerDialog::showEvent(QShowEvent* event)
 {
-    ModalDialog::showEvent(event);
+    QDialog::showEvent(event);
     m_list->setFocus();
     if (m_list->topLevelItemCount() > 0 && SelectedRow() == nullptr) {
         SelectRow(0);
@@ -109,22 +141,16 @@ void UserManagerDialog::showEvent(QShowEvent* event)
 void UserManagerDialog::UpdateControls()
 {
     const bool selected = SelectedRow() != nullptr;
-    Controls().EnableControl(DeleteId, selected);
-    Controls().EnableControl(OpenId, selected);
-    Controls().SetDefaultButton(selected ? OpenId : AddId);
+    m_delete->setEnabled(selected);
+    m_open->setEnabled(selected);
+    (selected ? m_open : m_add)->setDefault(true);
 }
 
-void UserManagerDialog::OnNotification(int id, int code)
+void UserManagerDialog::SelectionChanged()
 {
-    if (id != UserListId) {
-        return;
-    }
-    if (code == ListSelectionChanged) {
-        const QTreeWidgetItem* row = SelectedRow();
-        m_selectedUser = row != nullptr ? NameOf(*row) : std::string();
-    } else if (code == ListDoubleClicked) {
-        OpenSelected();
-    }
+    const QTreeWidgetItem* row = SelectedRow();
+    m_selectedUser = row != nullptr ? NameOf(*row) : std::string();
+    m_update.Request();
 }
 
 template <typename Step> void UserManagerDialog::Saving(Step&& step)
@@ -137,28 +163,7 @@ template <typename Step> void UserManagerDialog::Saving(Step&& step)
     } catch (const HarunamiCommon::ConfigException&) {
         // Exceptions cannot cross the dialog's event loop; Run throws it again for the owner.
         m_failure = std::current_exception();
-        EndDialog(DialogCancelled);
-    }
-}
-
-void UserManagerDialog::OnCommand(int id)
-{
-    switch (id) {
-    case OpenId:
-    case CommandOk:
-        OpenSelected();
-        return;
-    case CloseId:
-        EndDialog(CloseResult);
-        return;
-    case AddId:
-        Saving([this] { Add(); });
-        return;
-    case DeleteId:
-        Saving([this] { Delete(); });
-        return;
-    default:
-        ModalDialog::OnCommand(id);
+        reject();
     }
 }
 
@@ -166,15 +171,20 @@ void UserManagerDialog::OpenSelected()
 {
     // Without a row there is nobody to open, so the dialog stays.
     if (SelectedRow() != nullptr) {
-        EndDialog(OpenResult);
+        accept();
     }
+}
+
+void UserManagerDialog::CloseWithoutOpening()
+{
+    done(ClosedResult);
 }
 
 void UserManagerDialog::Add()
 {
     AddUserDialog dialog(this);
     for (;;) {
-        if (dialog.Run() != 1) {
+        if (!dialog.Run()) {
             return;
         }
         const std::string& name = dialog.GetName();
@@ -217,7 +227,7 @@ void UserManagerDialog::Delete()
     m_list->setFocus();
     // Only a user who is really gone may take the open progress with it.
     if (deleted && current) {
-        SendUserDeleted(*this);
+        emit currentUserDeleted();
     }
 }
 

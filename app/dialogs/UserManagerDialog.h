@@ -1,35 +1,33 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/shell/ModalDialog.h"
+#include "app/widgets/IdleUpdate.h"
 #include "common/IConfigStore.h"
 
+#include <QDialog>
 #include <exception>
 #include <string>
 
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace Harunami {
 
 // Lists the users of config.xml, adds and deletes users, and lets the learner choose the one to open; the
-// caller opens it. Deleting the open user tells the owner with WM_USERDELETED.
-class UserManagerDialog : public ModalDialog
+// caller opens it. Deleting the open user is told with currentUserDeleted().
+class UserManagerDialog : public QDialog
 {
-public:
-    // Control ids of the dialog.
-    enum ControlId
-    {
-        UserListId = 1014,
-        OpenId = 1069,
-        AddId = 1008,
-        DeleteId = 1009,
-        CloseId = 8,
-    };
+    Q_OBJECT
 
-    // Results of Run besides DialogCancelled.
-    static constexpr int OpenResult = 1;
-    static constexpr int CloseResult = 8;
+public:
+    // How the learner left the dialog.
+    enum class Outcome
+    {
+        Open,   // Open, Enter on Open, or a double click on a row: open the selected user
+        Close,  // the Close button
+        Cancel, // Escape, the close box, or a store that could not be had
+    };
 
     // The texts the dialog shows.
     static constexpr auto UserExistsText = "User already exists. Try another user name";
@@ -42,17 +40,27 @@ public:
     // is reported and the dialog ends as if cancelled once it runs.
     explicit UserManagerDialog(QWidget* owner);
 
-    // Runs the dialog: 1 (Open), 8 (Close) or 2 (cancel). A failure to save config.xml while adding or
-    // deleting ends the dialog and is thrown from here, for the owner to report.
-    int Run();
+    // Runs the dialog modally. A failure to save config.xml while adding or deleting ends the dialog and is
+    // thrown from here, for the owner to report.
+    Outcome Run();
 
     // The user chosen: the text of the selected row as stored, empty when no row is selected.
     const std::string& GetSelectedUser() const { return m_selectedUser; }
 
-    void OnCommand(int id) override;
-    void OnNotification(int id, int code) override;
     // Open and Delete need a selected row; Open is the default button then, else Add.
-    void UpdateControls() override;
+    void UpdateControls();
+
+    // The controls, in reading order.
+    QTreeWidget& List() const { return *m_list; }
+    QPushButton& OpenButton() const { return *m_open; }
+    QPushButton& AddButton() const { return *m_add; }
+    QPushButton& DeleteButton() const { return *m_delete; }
+    QPushButton& CloseButton() const { return *m_close; }
+
+signals:
+    // The learner confirmed the deletion of the current user, who is gone from config.xml: the owner
+    // drops the open progress without saving it.
+    void currentUserDeleted();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,16 +70,23 @@ private:
     QTreeWidgetItem* AppendRow(const std::string& name);
     void SelectRow(int row);
     QTreeWidgetItem* SelectedRow() const;
+    void SelectionChanged();
     void OpenSelected();
+    void CloseWithoutOpening();
     void Add();
     void Delete();
     // Runs a step that may fail to save; the failure ends the dialog and waits in m_failure for Run.
     template <typename Step> void Saving(Step&& step);
 
     QTreeWidget* m_list = nullptr;
+    QPushButton* m_open = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_close = nullptr;
     std::string m_selectedUser;
     HarunamiCommon::IConfigStore* m_store = nullptr;
     std::exception_ptr m_failure;
+    IdleUpdate m_update;
 };
 
 } // namespace Harunami

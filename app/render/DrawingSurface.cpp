@@ -18,7 +18,7 @@ DrawingSurface::DrawingSurface(QImage& image) : m_image(image), m_pen(Qt::NoPen)
 
 DrawingSurface::~DrawingSurface() = default;
 
-void DrawingSurface::SetPen(const QColor& colour, int width, PenShape shape)
+void DrawingSurface::SetPen(const QColor& colour, qreal width, PenShape shape)
 {
     const bool round = shape == PenShape::Round;
     RestorePen(QPen(QBrush(Opaque(colour)), width, Qt::SolidLine, round ? Qt::RoundCap : Qt::FlatCap,
@@ -97,10 +97,12 @@ void DrawingSurface::FillRect(const QRect& rect, const QColor& colour)
     }
 }
 
-void DrawingSurface::FillPath(const QPainterPath& path, const QColor& colour)
+void DrawingSurface::FillPath(const QPainterPath& path, const QColor& colour, bool smoothEdges)
 {
     if (QPainter* painter = Painter()) {
+        painter->setRenderHint(QPainter::Antialiasing, smoothEdges);
         painter->fillPath(path, Opaque(colour));
+        painter->setRenderHint(QPainter::Antialiasing, false);
     }
 }
 

@@ -23,7 +23,11 @@ enum class PenShape
 
 // A drawing surface over a QImage (not owned): what the renderers and the canvases draw through — current
 // pen, brush and position, lines, Bezier curves and ellipses with integer coordinates, single pixels, filled
-// rectangles. Drawing is aliased; every colour written is opaque.
+// rectangles. Drawing is aliased unless asked otherwise; every colour written is opaque.
+//
+// An image with a device pixel ratio above 1 (a back buffer of a high-density screen) is drawn on in logical
+// coordinates, as a widget is: lines, fills and ellipses land on its device pixels scaled by the ratio.
+// Width(), Height(), Contains(), Pixel() and SetPixel() speak of device pixels.
 class DrawingSurface
 {
 public:
@@ -35,14 +39,16 @@ public:
 
     // The image drawn into; call Finish() before reading its bits directly.
     const QImage& Image() const { return m_image; }
-    // Width and height of the image in pixels.
+    // Width and height of the image in device pixels.
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
-    // Whether point is a pixel of the image.
+    // Device pixels per logical pixel.
+    qreal DevicePixelRatio() const { return m_image.devicePixelRatio(); }
+    // Whether point is a device pixel of the image.
     bool Contains(QPoint point) const { return m_image.rect().contains(point); }
 
-    // Selects a solid pen of the given colour, width in pixels and shape.
-    void SetPen(const QColor& colour, int width, PenShape shape = PenShape::Plain);
+    // Selects a solid pen of the given colour, width in logical pixels and shape.
+    void SetPen(const QColor& colour, qreal width, PenShape shape = PenShape::Plain);
     // Selects a pen that draws nothing (ellipses are then only filled).
     void SetNoPen();
     // The current pen, to be put back later with RestorePen().
@@ -73,12 +79,13 @@ public:
     void Ellipse(const QRect& bounds);
     // Fills rect with colour, whatever the pen and brush.
     void FillRect(const QRect& rect, const QColor& colour);
-    // Fills path with colour, whatever the pen and brush: for outlines prepared once and drawn often.
-    void FillPath(const QPainterPath& path, const QColor& colour);
+    // Fills path with colour, whatever the pen and brush: for outlines prepared once and drawn often. Smooth
+    // edges blend the path's border pixels with what they show.
+    void FillPath(const QPainterPath& path, const QColor& colour, bool smoothEdges = false);
 
-    // The colour of a pixel; an invalid colour outside the image.
+    // The colour of a device pixel; an invalid colour outside the image.
     QColor Pixel(QPoint point) const;
-    // Sets a pixel to the opaque colour; nothing happens outside the image.
+    // Sets a device pixel to the opaque colour; nothing happens outside the image.
     void SetPixel(QPoint point, const QColor& colour);
 
     // Ends pending painting so that the image's bits can be read or written directly.

@@ -135,26 +135,31 @@ void DrawStrokePath(DrawingSurface& surface, const QRect& target, const ElementV
 }
 
 void RenderVariantSmooth(DrawingSurface& surface, const QRect& target, const ElementVariant& variant,
-                         QColor colour, int penWidth)
+                         QColor colour, qreal penWidth)
 {
     if (!CanFit(target, variant)) {
         return;
     }
-    QImage buffer = Detail::CreateSmoothBuffer(target.width(), target.height());
+    // The fold writes device pixels: on a high-density surface the target and the pen grow by its ratio.
+    const qreal ratio = surface.DevicePixelRatio();
+    const QRect device(QPoint(qRound(target.left() * ratio), qRound(target.top() * ratio)),
+                       QSize(qRound(target.width() * ratio), qRound(target.height() * ratio)));
+    QImage buffer = Detail::CreateSmoothBuffer(device.width(), device.height());
     if (buffer.isNull()) {
         return;
     }
     {
         DrawingSurface bufferSurface(buffer);
-        bufferSurface.SetPen(colour, 4 * penWidth, PenShape::Round);
+        const int bufferPen = std::max(1, qRound(4.0 * penWidth * ratio));
+        bufferSurface.SetPen(colour, bufferPen, PenShape::Round);
         // The target's own position plays no part here: the buffer stands for the target alone.
         const QRect bufferRect(0, 0, buffer.width(), buffer.height());
-        const int offset = 4 * penWidth / 2;
+        const int offset = bufferPen / 2;
         for (std::uint16_t i = 0; i < variant.GetStrokeCount(); ++i) {
             DrawStrokePath(bufferSurface, bufferRect, variant, i, 4, offset, offset);
         }
     }
-    Detail::FoldSmoothBuffer(surface, target.topLeft(), buffer, colour);
+    Detail::FoldSmoothBuffer(surface, device.topLeft(), buffer, colour);
 }
 
 QColor HintColour(const QPalette& palette)
@@ -166,22 +171,24 @@ QColor HintColour(const QPalette& palette)
 }
 
 void DrawStrokeHint(DrawingSurface& surface, const QRect& target, const ElementVariant& variant,
-                    std::uint16_t strokeIndex, const QPalette& palette)
+                    std::uint16_t strokeIndex, const QPalette& palette, qreal scale)
 {
     const Stroke& stroke = variant.GetStroke(strokeIndex);
     if (!CanFit(target, variant)) {
         return;
     }
+    const qreal size = std::max<qreal>(1.0, scale);
     const QColor colour = HintColour(palette);
     const PenAndBrushKeeper keeper(surface);
-    surface.SetPen(colour, 1, PenShape::Plain);
+    surface.SetPen(colour, size, PenShape::Plain);
     surface.SetBrush(colour);
     DrawStrokePath(surface, target, variant, strokeIndex, 1, 0, 0);
     const PointF start = HarunamiCommon::MapToRect(stroke.GetStart(), target.left(), target.top(),
                                                    target.width(), target.height(), variant);
     const int x = ToPixel(start.x);
     const int y = ToPixel(start.y);
-    surface.Ellipse(QRect(QPoint(x - 4, y - 4), QPoint(x + 3, y + 3)));
+    const int radius = std::max(4, qRound(4.0 * size));
+    surface.Ellipse(QRect(QPoint(x - radius, y - radius), QPoint(x + radius - 1, y + radius - 1)));
 }
 
 namespace Detail {

@@ -20,19 +20,21 @@ void DrawStrokePath(DrawingSurface& surface, const QRect& target,
                     const HarunamiCommon::ElementVariant& variant, std::uint16_t strokeIndex, int grid,
                     int offsetX, int offsetY);
 
-// Draws the whole variant anti-aliased into target with strokes penWidth pixels wide: pixels the strokes do
-// not reach are left as they are, partly covered ones are blended towards colour from what they show.
+// Draws the whole variant anti-aliased into target (logical pixels) with strokes penWidth logical pixels
+// wide, in the surface's device pixels: pixels the strokes do not reach are left as they are, partly covered
+// ones are blended towards colour from what they show.
 void RenderVariantSmooth(DrawingSurface& surface, const QRect& target,
-                         const HarunamiCommon::ElementVariant& variant, QColor colour, int penWidth);
+                         const HarunamiCommon::ElementVariant& variant, QColor colour, qreal penWidth);
 
 // The colour of stroke hints: halfway between the palette's Base (window background) and Text colours.
 QColor HintColour(const QPalette& palette);
 
-// Draws stroke strokeIndex thinly in the hint colour with an 8-pixel dot where it begins. The surface's pen
-// and brush are left as they were. Throws std::out_of_range for a stroke index outside the variant.
+// Draws stroke strokeIndex thinly in the hint colour with an 8-pixel dot where it begins; scale makes the
+// line and the dot that many times larger, for a canvas larger than the one they were made for. The surface's
+// pen and brush are left as they were. Throws std::out_of_range for a stroke index outside the variant.
 void DrawStrokeHint(DrawingSurface& surface, const QRect& target,
                     const HarunamiCommon::ElementVariant& variant, std::uint16_t strokeIndex,
-                    const QPalette& palette);
+                    const QPalette& palette, qreal scale = 1.0);
 
 namespace Detail {
 // The off-screen buffer of RenderVariantSmooth for a width x height target: four times as large, every pixel

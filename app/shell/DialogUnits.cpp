@@ -57,12 +57,6 @@ int DialogYToPixels(int dlu, DialogBaseUnits base)
     return MulDiv(dlu, base.y, 8);
 }
 
-QRect DialogRectToPixels(const DialogRect& rect, DialogBaseUnits base)
-{
-    return {DialogXToPixels(rect.x, base), DialogYToPixels(rect.y, base), DialogXToPixels(rect.width, base),
-            DialogYToPixels(rect.height, base)};
-}
-
 QSize DialogSizeToPixels(int width, int height, DialogBaseUnits base)
 {
     return {DialogXToPixels(width, base), DialogYToPixels(height, base)};

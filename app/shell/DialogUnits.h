@@ -2,21 +2,11 @@
 #pragma once
 
 #include <QFont>
-#include <QRect>
+#include <QSize>
 
 class QFontMetrics;
 
 namespace Harunami {
-
-// A rectangle in dialog units, as control tables give it: x, y, width, height.
-struct DialogRect
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const DialogRect&, const DialogRect&) = default;
-};
 
 // The pixel size of one horizontal (x) and one vertical (y) dialog base unit.
 struct DialogBaseUnits
@@ -30,7 +20,8 @@ struct DialogBaseUnits
 // overflow.
 int MulDiv(int number, int numerator, int denominator);
 
-// The font every view and dialog is laid out in: the system UI font at 8 points.
+// The font the views and dialogs are designed in: the system UI font at 8 points. Their default and smallest
+// sizes are measured in its units, whatever zoom the learner chose for their texts.
 QFont DialogFont();
 
 // Base units of a font: x = average width of "A..Za..z" rounded to whole pixels, y = the font's height.
@@ -45,10 +36,7 @@ int DialogXToPixels(int dlu, DialogBaseUnits base);
 // Vertical dialog units to pixels: dlu * base.y / 8.
 int DialogYToPixels(int dlu, DialogBaseUnits base);
 
-// A control rectangle in pixels; position and size are converted each on its own, as dialog templates are.
-QRect DialogRectToPixels(const DialogRect& rect, DialogBaseUnits base);
-
-// A dialog's client size in pixels from its size in dialog units.
+// A size in pixels from a size in dialog units.
 QSize DialogSizeToPixels(int width, int height, DialogBaseUnits base);
 
 } // namespace Harunami

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/shell/HelpSystem.h"
 
-#include "app/shell/ControlHost.h"
+#include "app/shell/HelpId.h"
 #include "app/shell/MessageBox.h"
 #include "app/shell/ProgramSettings.h"
 

@@ -24,12 +24,12 @@ enum class MessageButtons
     YesNo,
 };
 
-// The button that ended a message box; the values are the platform's button ids.
+// The button that ended a message box.
 enum class MessageResult
 {
-    Ok = 1,
-    Yes = 6,
-    No = 7,
+    Ok,
+    Yes,
+    No,
 };
 
 // Everything a message box shows; owner may be null for a box without owner window.

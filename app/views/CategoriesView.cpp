@@ -3,10 +3,15 @@
 
 #include "app/shell/DataErrors.h"
 #include "app/shell/Services.h"
-#include "app/shell/ViewNotify.h"
 #include "app/views/FolderIcons.h"
+#include "app/views/ViewLayout.h"
+#include "app/widgets/FittedText.h"
+#include "app/widgets/ReportList.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <cstdio>
 #include <string>
@@ -14,14 +19,6 @@
 namespace Harunami {
 
 namespace {
-
-constexpr std::array<ControlEntry, 5> CategoriesControls{{
-    {NoControlId, ControlKind::StaticText, "User:", {7, 7, 22, 8}},
-    {CategoriesView::UserNameId, ControlKind::StaticText, "Username", {30, 7, 160, 8}},
-    {NoControlId, ControlKind::StaticText, "Categories:", {7, 22, 39, 8}},
-    {CategoriesView::ListId, ControlKind::ReportList, nullptr, {7, 34, 183, 205}},
-    {CategoriesView::OpenId, ControlKind::PushButton, "&Open", {140, 243, 50, 14}},
-}};
 
 // The category's name followed, once something is learned, by " (L of N)".
 std::string RowText(const HarunamiCommon::Category& category, std::uint16_t learned)
@@ -39,11 +36,32 @@ std::string RowText(const HarunamiCommon::Category& category, std::uint16_t lear
 
 } // namespace
 
-CategoriesView::CategoriesView(QWidget* parent) : DialogPanel(parent, 197, 264, CategoriesControls)
+CategoriesView::CategoriesView(QWidget* parent) : ViewWidget(parent)
 {
     m_folders[0] = QIcon(QPixmap::fromImage(MakeFolderImage(FolderImage::Closed)));
     m_folders[1] = QIcon(QPixmap::fromImage(MakeFolderImage(FolderImage::Open)));
-    List().setHeaderLabels({QStringLiteral("Category")});
+
+    auto* userLabel = new QLabel(QStringLiteral("User:"), this);
+    m_userName = new FittedLabel(QStringLiteral("Username"), 1, this);
+    auto* listLabel = new QLabel(QStringLiteral("Categories:"), this);
+    m_list = MakeReportList(QStringLiteral("Category"), this);
+    m_open = MakeButton(QStringLiteral("&Open"), this, &CategoriesView::Open);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(ViewMargins());
+    layout->setVerticalSpacing(RowSpacing());
+    layout->addWidget(userLabel, 0, 0);
+    layout->addWidget(m_userName, 0, 1);
+    layout->addWidget(listLabel, 1, 0, 1, 2);
+    layout->addWidget(m_list, 2, 0, 1, 2);
+    layout->addWidget(m_open, 3, 1, Qt::AlignRight);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(2, 1);
+    SetTabOrder({m_list, m_open});
+
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &ViewWidget::RequestUpdate);
+    // Double clicks only: activation by Enter would bypass the default button.
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &CategoriesView::OpenOnDoubleClick);
     CatchDataErrors(*this, [this] { m_database = &GetDatabase(); });
 }
 
@@ -58,26 +76,20 @@ HarunamiCommon::IDatabase& CategoriesView::Database()
     return *m_database;
 }
 
-QTreeWidget& CategoriesView::List() const
-{
-    return *Controls().ControlAs<QTreeWidget>(ListId);
-}
-
 void CategoriesView::SetUser(HarunamiCommon::UserProgress* progress)
 {
     m_progress = progress;
     const std::string name =
         progress != nullptr ? progress->GetName().value_or(std::string()) : std::string();
-    Controls().SetControlText(UserNameId, QString::fromLocal8Bit(name));
-    QTreeWidget& list = List();
-    list.clear();
+    m_userName->SetText(QString::fromLocal8Bit(name));
+    m_list->clear();
     if (progress != nullptr) {
         HarunamiCommon::IDatabase& database = Database();
         for (std::uint16_t i = 0; i < database.CategoryCount(); ++i) {
             const std::unique_ptr<HarunamiCommon::Category> category = database.LoadCategory(i);
             auto* row = new QTreeWidgetItem;
             row->setData(0, CategoryIdRole, static_cast<uint>(category->GetId()));
-            list.insertTopLevelItem(i, row);
+            m_list->insertTopLevelItem(i, row);
             ShowRow(*row, *category);
         }
     }
@@ -97,7 +109,7 @@ void CategoriesView::ShowRow(QTreeWidgetItem& row, const HarunamiCommon::Categor
 
 void CategoriesView::RefreshSelectedCategory()
 {
-    const QList<QTreeWidgetItem*> selected = List().selectedItems();
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty() || m_progress == nullptr) {
         return;
     }
@@ -109,24 +121,16 @@ void CategoriesView::RefreshSelectedCategory()
 
 void CategoriesView::Open()
 {
-    const QList<QTreeWidgetItem*> selected = List().selectedItems();
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     bool read = false;
     const uint itemData = selected.isEmpty() ? 0 : selected.front()->data(0, CategoryIdRole).toUInt(&read);
     m_selectedCategory = read ? static_cast<std::uint16_t>(itemData) : 0;
-    SendViewNotify(*this, VN_OPEN_CATEGORY);
+    emit categoryOpened(m_selectedCategory);
 }
 
-void CategoriesView::OnCommand(int id)
+void CategoriesView::OpenOnDoubleClick()
 {
-    if (id == OpenId) {
-        Open();
-    }
-    // The view has nowhere to go back to: cancel and close requests are ignored.
-}
-
-void CategoriesView::OnNotification(int id, int code)
-{
-    if (id == ListId && code == ListDoubleClicked && !List().selectedItems().isEmpty()) {
+    if (!m_list->selectedItems().isEmpty()) {
         Open();
     }
 }
@@ -138,21 +142,16 @@ void CategoriesView::UpdateControls()
     if (!userSet) {
         return;
     }
-    const bool rowSelected = !List().selectedItems().isEmpty();
-    Controls().EnableControl(OpenId, rowSelected);
-    Controls().SetDefaultButton(rowSelected ? OpenId : NoControlId);
+    const bool rowSelected = !m_list->selectedItems().isEmpty();
+    m_open->setEnabled(rowSelected);
+    SetDefaultButton(rowSelected ? m_open : nullptr);
 }
 
 void CategoriesView::showEvent(QShowEvent* event)
 {
-    DialogPanel::showEvent(event);
-    List().setFocus();
-}
-
-void CategoriesView::hideEvent(QHideEvent* event)
-{
-    DialogPanel::hideEvent(event);
-    List().setFocus();
+    ViewWidget::showEvent(event);
+    // Only when shown: a hidden view that took the focus would have the window's keys sent to it.
+    m_list->setFocus();
 }
 
 } // namespace Harunami

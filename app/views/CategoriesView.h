@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/shell/DialogPanel.h"
+#include "app/views/ViewWidget.h"
 #include "common/IDatabase.h"
 #include "common/UserProgress.h"
 
@@ -9,26 +9,27 @@
 #include <array>
 #include <cstdint>
 
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace Harunami {
 
-// Dialog 201: the open user's name and every category of the database with the user's progress in it.
-// Opening a row asks the main frame to open that category.
-class CategoriesView : public DialogPanel
+class FittedLabel;
+
+// The open user's name and every category of the database with the user's progress in it. Opening a row
+// asks the main frame to open that category.
+class CategoriesView : public ViewWidget
 {
+    Q_OBJECT
+
 public:
-    // Control ids of the view.
-    static constexpr int UserNameId = 1006;
-    static constexpr int ListId = 1005;
-    static constexpr int OpenId = 1033;
     // Item data roles of a row: the category id and the index of its folder image.
     static constexpr int CategoryIdRole = Qt::UserRole;
     static constexpr int ImageRole = Qt::UserRole + 1;
 
     // The view as a hidden-until-shown child of parent; takes the database (a failure is reported here).
-    explicit CategoriesView(QWidget* parent);
+    explicit CategoriesView(QWidget* parent = nullptr);
     ~CategoriesView() override;
 
     // Shows the user's name and one row per category; adds an empty entry to progress for every category
@@ -39,25 +40,34 @@ public:
     // The category id chosen by the last Open.
     std::uint16_t GetSelectedCategory() const { return m_selectedCategory; }
 
-    void OnCommand(int id) override;
-    void OnNotification(int id, int code) override;
     void UpdateControls() override;
+
+    // The controls, in reading order.
+    FittedLabel& UserName() const { return *m_userName; }
+    QTreeWidget& List() const { return *m_list; }
+    QPushButton& OpenButton() const { return *m_open; }
+
+signals:
+    // The learner opened the selected category, whose id GetSelectedCategory gives.
+    void categoryOpened(int categoryId);
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     HarunamiCommon::IDatabase& Database();
-    QTreeWidget& List() const;
     // Sets the text and image of a row for a category and the user's progress in it.
     void ShowRow(QTreeWidgetItem& row, const HarunamiCommon::Category& category);
     void Open();
+    void OpenOnDoubleClick();
 
     HarunamiCommon::IDatabase* m_database = nullptr;
     HarunamiCommon::UserProgress* m_progress = nullptr;
     std::uint16_t m_selectedCategory = 0;
     std::array<QIcon, 2> m_folders;
+    FittedLabel* m_userName = nullptr;
+    QTreeWidget* m_list = nullptr;
+    QPushButton* m_open = nullptr;
 };
 
 } // namespace Harunami

@@ -3,16 +3,20 @@
 
 #include "app/dialogs/KanjiInfoDialog.h"
 #include "app/shell/DataErrors.h"
+#include "app/shell/HelpId.h"
 #include "app/shell/Services.h"
-#include "app/shell/ViewNotify.h"
+#include "app/views/CharacterRecords.h"
+#include "app/views/ViewLayout.h"
 #include "app/widgets/CharacterGrid.h"
+#include "app/widgets/FittedText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
-#include <array>
-#include <initializer_list>
+#include <QPushButton>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,38 +25,16 @@ namespace Harunami {
 
 namespace {
 
-constexpr std::array<ControlEntry, 9> CategoryControls{{
-    {CategoryView::CategoryNameId, ControlKind::StaticText, "Category Name", {7, 9, 129, 8}, EndEllipsis},
-    {CategoryView::BackId, ControlKind::PushButton, "&Back", {140, 7, 50, 14}},
-    {CategoryView::LearnedListId,
-     ControlKind::Placeholder,
-     "The list of learned characters",
-     {7, 28, 183, 135},
-     NoStyle,
-     CategoryView::LearnedListHelpId},
-    {CategoryView::RetestId, ControlKind::PushButton, "&Retest", {7, 167, 50, 14}},
-    {CategoryView::ForgetId, ControlKind::PushButton, "Forg&et", {140, 167, 50, 14}},
-    {NoControlId, ControlKind::StaticText, "Untested:", {7, 188, 33, 8}},
-    {CategoryView::UntestedStripId,
-     ControlKind::Placeholder,
-     nullptr,
-     {7, 200, 183, 39},
-     NoStyle,
-     CategoryView::UntestedStripHelpId},
-    {CategoryView::TestId, ControlKind::PushButton, "&Test", {7, 243, 50, 14}},
-    {CategoryView::LessonId, ControlKind::PushButton, "&Lesson", {140, 243, 50, 14}},
-}};
+// Rows of cells the learned list shows at its designed size and keeps at least; the strip shows one.
+constexpr int LearnedRows = 4;
+constexpr int SmallestLearnedRows = 2;
 
-constexpr int CellDialogUnits = 31;
-
-// A pop-up menu of commands; its first item, Info, is what a double click sends.
-std::unique_ptr<QMenu> MakeMenu(const QString& title,
-                                std::initializer_list<std::pair<const char*, int>> items)
+// A pop-up menu of a grid's commands; its first item, Info, is what a double click runs.
+std::unique_ptr<QMenu> MakeMenu(const QString& title, std::initializer_list<QAction*> actions)
 {
     auto menu = std::make_unique<QMenu>(title);
-    for (const auto& [text, command] : items) {
-        QAction* action = menu->addAction(QString::fromUtf8(text));
-        action->setData(command);
+    for (QAction* action : actions) {
+        menu->addAction(action);
     }
     menu->setDefaultAction(menu->actions().constFirst());
     return menu;
@@ -70,39 +52,63 @@ public:
 
 } // namespace
 
-CategoryView::CategoryView(QWidget* parent)
-    : DialogPanel(parent, 197, 264, CategoryControls), m_seedSource(&TimeInSeconds)
+CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&TimeInSeconds)
 {
     // The grids do not need the database; they are set up even when it failed, so the view stays whole.
     CatchDataErrors(*this, [this] { m_database = &GetDatabase(); });
 
-    const int cell = DialogXToPixels(CellDialogUnits, BaseUnitsOf(fontMetrics()));
-    auto learned = std::make_unique<CharacterGrid>();
-    auto untested = std::make_unique<CharacterGrid>();
-    m_learned = learned.get();
-    m_untested = untested.get();
-    m_learned->SetCellSize(cell, cell);
-    m_untested->SetCellSize(cell, cell);
-    Controls().TakeOverPlaceholder(LearnedListId, std::move(learned));
-    Controls().TakeOverPlaceholder(UntestedStripId, std::move(untested));
-    for (CharacterGrid* grid : {m_learned, m_untested}) {
-        const int id = grid == m_learned ? LearnedListId : UntestedStripId;
-        connect(grid, &CharacterGrid::Notification, this,
-                [this, id](CharacterGrid*, int code) { Controls().SendNotification(id, code); });
-        connect(grid, &CharacterGrid::Command, this,
-                [this](int command) { Controls().SendCommand(command); });
-    }
+    m_name = new FittedLabel(QStringLiteral("Category Name"), 1, this);
+    m_back = MakeButton(QStringLiteral("&Back"), this, &CategoryView::Back);
+    m_learned = new CharacterGrid(this);
+    m_learned->SetCellDialogUnits(CellDialogUnits);
+    m_learned->SetRowsShown(LearnedRows, SmallestLearnedRows);
+    SetHelpId(*m_learned, LearnedListHelpId);
+    m_retest = MakeButton(QStringLiteral("&Retest"), this, &CategoryView::Retest);
+    m_forget = MakeButton(QStringLiteral("Forg&et"), this, &CategoryView::Forget);
+    m_untestedLabel = new QLabel(QStringLiteral("Untested:"), this);
+    m_untested = new CharacterGrid(this);
+    m_untested->SetCellDialogUnits(CellDialogUnits);
+    m_untested->SetRowsShown(1, 1);
+    m_untested->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SetHelpId(*m_untested, UntestedStripHelpId);
+    m_test = MakeButton(QStringLiteral("&Test"), this, &CategoryView::RequestTest);
+    m_lesson = MakeButton(QStringLiteral("&Lesson"), this, &CategoryView::RequestLesson);
 
-    m_learnedMenu =
-        MakeMenu(QStringLiteral("Learned"),
-                 {{"Info", InfoLearnedCommand}, {"Review", ReviewCommand}, {"Forget", ForgetCommand}});
-    m_unlearnedMenu =
-        MakeMenu(QStringLiteral("Unlearned"), {{"Info", InfoLearnedCommand}, {"Learn", LearnCommand}});
-    m_untestedMenu = MakeMenu(QStringLiteral("Untested"), {{"Info", InfoUntestedCommand}});
-    m_learnAction = m_unlearnedMenu->actions().at(1);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(ViewMargins());
+    layout->setVerticalSpacing(RowSpacing());
+    layout->addWidget(m_name, 0, 0, Qt::AlignVCenter);
+    layout->addWidget(m_back, 0, 1);
+    layout->addWidget(m_learned, 1, 0, 1, 2);
+    layout->addLayout(SplitButtonRow(m_retest, m_forget), 2, 0, 1, 2);
+    layout->addWidget(m_untestedLabel, 3, 0, 1, 2);
+    layout->addWidget(m_untested, 4, 0, 1, 2);
+    layout->addLayout(SplitButtonRow(m_test, m_lesson), 5, 0, 1, 2);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(1, 1);
+    SetTabOrder({m_back, m_learned, m_retest, m_forget, m_untested, m_test, m_lesson});
+
+    m_infoAction = new QAction(QStringLiteral("Info"), this);
+    m_reviewAction = new QAction(QStringLiteral("Review"), this);
+    m_forgetAction = new QAction(QStringLiteral("Forget"), this);
+    m_learnAction = new QAction(QStringLiteral("Learn"), this);
+    m_untestedInfoAction = new QAction(QStringLiteral("Info"), this);
+    connect(m_infoAction, &QAction::triggered, this, &CategoryView::ShowLearnedInfo);
+    // Review has no action of its own.
+    connect(m_forgetAction, &QAction::triggered, this, &CategoryView::Forget);
+    connect(m_learnAction, &QAction::triggered, this, &CategoryView::Learn);
+    connect(m_untestedInfoAction, &QAction::triggered, this, &CategoryView::ShowUntestedInfo);
+    for (QAction* action :
+         {m_infoAction, m_reviewAction, m_forgetAction, m_learnAction, m_untestedInfoAction}) {
+        connect(action, &QAction::triggered, this, &ViewWidget::RequestUpdate);
+    }
+    m_learnedMenu = MakeMenu(QStringLiteral("Learned"), {m_infoAction, m_reviewAction, m_forgetAction});
+    m_unlearnedMenu = MakeMenu(QStringLiteral("Unlearned"), {m_infoAction, m_learnAction});
+    m_untestedMenu = MakeMenu(QStringLiteral("Untested"), {m_untestedInfoAction});
     m_learned->AddGroup(QStringLiteral("Learned Kanji"), m_learnedMenu.get());
     m_learned->AddGroup(QStringLiteral("Kanji to be Learned"), m_unlearnedMenu.get());
     m_untested->SetMenu(m_untestedMenu.get());
+    connect(m_learned, &CharacterGrid::selectionChanged, this, &ViewWidget::RequestUpdate);
 }
 
 CategoryView::~CategoryView() = default;
@@ -149,9 +155,18 @@ void CategoryView::SetCategory(HarunamiCommon::CategoryProgress& progress)
     }
     UpdateControls();
     if (failure) {
-        // The close request becomes the cancel command, which takes the learner back.
+        // The close request becomes Cancel, which takes the learner back.
         ReportDatabaseError(*this, *failure);
     }
+}
+
+void CategoryView::ClearCategory()
+{
+    m_progress = nullptr;
+    m_category.reset();
+    m_learned->RemoveAll();
+    m_untested->RemoveAll();
+    m_name->SetText(QString());
 }
 
 void CategoryView::Fill(HarunamiCommon::CategoryProgress& progress)
@@ -162,8 +177,7 @@ void CategoryView::Fill(HarunamiCommon::CategoryProgress& progress)
     m_untested->RemoveAll();
     m_category.reset();
     m_category = Database().LoadCategory(progress.GetCategoryId());
-    Controls().SetControlText(CategoryNameId,
-                              QString::fromLocal8Bit(m_category->GetName().value_or(std::string())));
+    m_name->SetText(QString::fromLocal8Bit(m_category->GetName().value_or(std::string())));
 
     for (std::uint16_t i = 0; i < progress.GetLearnedCount(); ++i) {
         AddCharacter(*m_learned, progress.GetLearned(i), LearnedGroup, false);
@@ -182,12 +196,13 @@ void CategoryView::Fill(HarunamiCommon::CategoryProgress& progress)
 void CategoryView::AddCharacter(CharacterGrid& grid, std::uint16_t id, std::uint32_t group, bool first)
 {
     HarunamiCommon::IDatabase& database = Database();
-    const std::unique_ptr<HarunamiCommon::Character> character = database.LoadCharacter(id);
-    const std::unique_ptr<HarunamiCommon::Element> element = database.LoadElement(character->GetElementId());
+    const std::unique_ptr<HarunamiCommon::Character> character = LoadCharacterRecord(database, id);
+    const std::unique_ptr<HarunamiCommon::Element> element =
+        LoadElementRecord(database, character->GetElementId());
     // An element without drawings still gets its cell, empty, rather than losing the character.
     static const HarunamiCommon::ElementVariant NoDrawing;
-    const HarunamiCommon::ElementVariant& glyph =
-        element->GetVariantCount() > 0 ? element->GetVariant(0) : NoDrawing;
+    const HarunamiCommon::ElementVariant* drawn = DrawnVariant(element.get());
+    const HarunamiCommon::ElementVariant& glyph = drawn != nullptr ? *drawn : NoDrawing;
     std::string meaning = character->GetMeaning().value_or(std::string());
     if (first) {
         grid.InsertItemFirst(id, glyph, std::move(meaning), group);
@@ -227,63 +242,38 @@ bool CategoryView::LessonPossible() const
 
 void CategoryView::UpdateControls()
 {
-    // The lent progress may be gone while the view is hidden (the main frame opened another user), and the
-    // main frame calls SetCategory before it shows the view again: a hidden view reads nothing.
-    if (!isVisible()) {
-        return;
-    }
     const std::uint16_t learned = m_progress != nullptr ? m_progress->GetLearnedCount() : 0;
     const std::uint16_t untested = m_progress != nullptr ? m_progress->GetUntestedCount() : 0;
     const std::optional<int> selected = m_learned->FirstSelected();
     const bool lesson = LessonPossible();
 
-    Controls().EnableControl(ForgetId, selected && m_learned->Item(*selected).group == LearnedGroup);
-    Controls().EnableControl(TestId, untested > 0);
-    Controls().EnableControl(RetestId, learned >= RetestCount && untested < RetestCount);
-    Controls().EnableControl(LessonId, lesson);
+    m_forget->setEnabled(selected && m_learned->Item(*selected).group == LearnedGroup);
+    m_test->setEnabled(untested > 0);
+    m_retest->setEnabled(learned >= RetestCount && untested < RetestCount);
+    m_lesson->setEnabled(lesson);
     m_learnAction->setEnabled(lesson);
     m_untested->SetEmptyText(lesson ? LessonHint() : CategoryComplete());
-    Controls().SetDefaultButton(untested > 0 ? TestId : LessonId);
+    SetDefaultButton(untested > 0 ? m_test : m_lesson);
 }
 
-void CategoryView::OnCommand(int id)
+void CategoryView::RequestLesson()
 {
-    switch (id) {
-    case LessonId:
-        SendViewNotify(*this, VN_START_LESSON);
-        break;
-    case TestId:
-        SendViewNotify(*this, VN_START_TEST);
-        break;
-    case RetestId:
-        Retest();
-        break;
-    case ForgetId:
-    case ForgetCommand:
-        Forget();
-        break;
-    case LearnCommand:
-        Learn();
-        break;
-    case InfoLearnedCommand:
-        ShowInfo(*m_learned);
-        break;
-    case InfoUntestedCommand:
-        ShowInfo(*m_untested);
-        break;
-    case BackId:
-    case CommandCancel:
-        SendViewNotify(*this, VN_BACK);
-        break;
-    default:
-        // Review has no action of its own.
-        break;
-    }
+    emit lessonRequested();
 }
 
-void CategoryView::OnNotification(int, int)
+void CategoryView::RequestTest()
 {
-    // The learned list's selection changes only ask for the control update, which every notification gets.
+    emit testRequested();
+}
+
+void CategoryView::Back()
+{
+    emit backRequested();
+}
+
+void CategoryView::Cancel()
+{
+    Back();
 }
 
 void CategoryView::Retest()
@@ -301,7 +291,7 @@ void CategoryView::Retest()
         const auto position = static_cast<std::uint16_t>(m_random.NextBelow(count));
         m_progress->Retest(m_progress->GetLearned(position));
     }
-    SendViewNotify(*this, VN_START_TEST);
+    emit testRequested();
 }
 
 void CategoryView::Forget()
@@ -333,8 +323,18 @@ void CategoryView::Forget()
 void CategoryView::Learn()
 {
     if (const std::optional<int> selected = m_learned->FirstSelected()) {
-        SendViewNotify(*this, VN_LEARN_ONE, static_cast<std::uint16_t>(m_learned->Item(*selected).value));
+        emit learnOneRequested(static_cast<int>(m_learned->Item(*selected).value));
     }
+}
+
+void CategoryView::ShowLearnedInfo()
+{
+    ShowInfo(*m_learned);
+}
+
+void CategoryView::ShowUntestedInfo()
+{
+    ShowInfo(*m_untested);
 }
 
 void CategoryView::ShowInfo(CharacterGrid& grid)
@@ -344,7 +344,7 @@ void CategoryView::ShowInfo(CharacterGrid& grid)
         CatchDataErrors(*this, [this, id] {
             KanjiInfoDialog dialog(this);
             dialog.SetCharacter(id);
-            dialog.Run();
+            dialog.exec();
         });
     }
     grid.setFocus();
@@ -353,15 +353,9 @@ void CategoryView::ShowInfo(CharacterGrid& grid)
 
 void CategoryView::showEvent(QShowEvent* event)
 {
-    DialogPanel::showEvent(event);
+    ViewWidget::showEvent(event);
     // At once, not only when idle: the state of a hidden view was left as it was.
     UpdateControls();
-    m_learned->setFocus();
-}
-
-void CategoryView::hideEvent(QHideEvent* event)
-{
-    DialogPanel::hideEvent(event);
     m_learned->setFocus();
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/shell/DialogPanel.h"
 #include "app/views/RandomGenerator.h"
+#include "app/views/ViewWidget.h"
 #include "common/CategoryProgress.h"
 #include "common/IDatabase.h"
 
@@ -12,36 +12,26 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
+class QPushButton;
 
 namespace Harunami {
 
 class CharacterGrid;
+class FittedLabel;
 
-// Dialog 203: one category for the open user, with the learned characters and those still to be learned
-// in one grid and the characters waiting for a test in a strip below. Its buttons start lessons and tests
-// through the main frame; Retest and Forget change the lent progress themselves.
-class CategoryView : public DialogPanel
+// One category for the open user, with the learned characters and those still to be learned in one grid
+// and the characters waiting for a test in a strip below. Its buttons ask the main frame for lessons and
+// tests; Retest and Forget change the lent progress themselves.
+class CategoryView : public ViewWidget
 {
+    Q_OBJECT
+
 public:
-    // Control ids of the view.
-    static constexpr int CategoryNameId = 1034;
-    static constexpr int BackId = 1041;
-    static constexpr int LearnedListId = 1011;
-    static constexpr int RetestId = 1016;
-    static constexpr int ForgetId = 1015;
-    static constexpr int UntestedStripId = 1014;
-    static constexpr int TestId = 1013;
-    static constexpr int LessonId = 1007;
     // Context-help ids of the two grids.
     static constexpr int LearnedListHelpId = 1004;
     static constexpr int UntestedStripHelpId = 1005;
-    // Commands of the grids' menus.
-    static constexpr int InfoLearnedCommand = 32799;
-    static constexpr int InfoUntestedCommand = 32800;
-    static constexpr int ForgetCommand = 32789;
-    static constexpr int ReviewCommand = 32808;
-    static constexpr int LearnCommand = 32809;
     // Groups of the learned list.
     static constexpr std::uint32_t LearnedGroup = 0;
     static constexpr std::uint32_t UnlearnedGroup = 1;
@@ -49,39 +39,64 @@ public:
     static constexpr int MaxUntested = 10;
     // Characters Retest sends back to a test.
     static constexpr int RetestCount = 5;
+    // A grid cell's side, in horizontal dialog units of the grids' font.
+    static constexpr int CellDialogUnits = 31;
 
     // The view as a child of parent: the two grids with their groups and menus; takes the database (a
     // failure is reported and closes the view, which goes back).
-    explicit CategoryView(QWidget* parent);
+    explicit CategoryView(QWidget* parent = nullptr);
     ~CategoryView() override;
 
-    // Shows the category of progress, which stays lent to the view until the next call: its learned,
-    // still to be learned and untested characters. Runs with the wait cursor.
+    // Shows the category of progress, which stays lent to the view until the next call or ClearCategory: its
+    // learned, still to be learned and untested characters. Runs with the wait cursor.
     void SetCategory(HarunamiCommon::CategoryProgress& progress);
+    // Lets go of the lent progress and the category, and empties the grids: for when the progress goes away.
+    void ClearCategory();
+    // The progress lent to the view, or null.
+    HarunamiCommon::CategoryProgress* LentProgress() const { return m_progress; }
     // Up to maximum ids of the category, in category order, neither learned nor untested, never taking the
-    // characters waiting for a test above MaxUntested.
+    // characters waiting for a test above MaxUntested. None without a category.
     std::vector<std::uint16_t> PickLessonCharacters(std::uint16_t maximum) const;
 
     // Where Retest takes its seed from; the current time in seconds unless replaced (by tests).
     void SetSeedSource(SeedSource source);
 
-    // The grid of learned characters and characters to be learned.
-    CharacterGrid& LearnedList() const { return *m_learned; }
-    // The strip of characters waiting for a test.
-    CharacterGrid& UntestedStrip() const { return *m_untested; }
-
-    // The text the empty strip shows while a lesson is possible (string 223).
+    // The text the empty strip shows while a lesson is possible.
     static QString LessonHint();
-    // The text the empty strip shows once no lesson is possible (string 225).
+    // The text the empty strip shows once no lesson is possible.
     static QString CategoryComplete();
 
-    void OnCommand(int id) override;
-    void OnNotification(int id, int code) override;
     void UpdateControls() override;
 
+    // The controls, in reading order.
+    FittedLabel& CategoryName() const { return *m_name; }
+    QPushButton& BackButton() const { return *m_back; }
+    CharacterGrid& LearnedList() const { return *m_learned; }
+    QPushButton& RetestButton() const { return *m_retest; }
+    QPushButton& ForgetButton() const { return *m_forget; }
+    CharacterGrid& UntestedStrip() const { return *m_untested; }
+    QPushButton& TestButton() const { return *m_test; }
+    QPushButton& LessonButton() const { return *m_lesson; }
+    // The commands of the grids' menus.
+    QAction& InfoAction() const { return *m_infoAction; }
+    QAction& ReviewAction() const { return *m_reviewAction; }
+    QAction& ForgetAction() const { return *m_forgetAction; }
+    QAction& LearnAction() const { return *m_learnAction; }
+    QAction& UntestedInfoAction() const { return *m_untestedInfoAction; }
+
+signals:
+    // The learner asked for a lesson on new characters.
+    void lessonRequested();
+    // The learner asked for a lesson on one character to be learned.
+    void learnOneRequested(int characterId);
+    // The learner asked for a test: Test, and Retest after it moved characters back.
+    void testRequested();
+    // The learner went back to the list of categories: Back, Escape, a failed read.
+    void backRequested();
+
 protected:
+    void Cancel() override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     HarunamiCommon::IDatabase& Database();
@@ -89,20 +104,36 @@ private:
     // Loads a character and its drawing and adds it to a grid, first in its group or last.
     void AddCharacter(CharacterGrid& grid, std::uint16_t id, std::uint32_t group, bool first);
     bool LessonPossible() const;
+    void RequestLesson();
+    void RequestTest();
+    void Back();
     void Retest();
     void Forget();
     void Learn();
+    void ShowLearnedInfo();
+    void ShowUntestedInfo();
     void ShowInfo(CharacterGrid& grid);
 
     HarunamiCommon::IDatabase* m_database = nullptr;
     std::unique_ptr<HarunamiCommon::Category> m_category;
     HarunamiCommon::CategoryProgress* m_progress = nullptr;
+    FittedLabel* m_name = nullptr;
+    QPushButton* m_back = nullptr;
     CharacterGrid* m_learned = nullptr;
+    QPushButton* m_retest = nullptr;
+    QPushButton* m_forget = nullptr;
+    QLabel* m_untestedLabel = nullptr;
     CharacterGrid* m_untested = nullptr;
+    QPushButton* m_test = nullptr;
+    QPushButton* m_lesson = nullptr;
     std::unique_ptr<QMenu> m_learnedMenu;
     std::unique_ptr<QMenu> m_unlearnedMenu;
     std::unique_ptr<QMenu> m_untestedMenu;
+    QAction* m_infoAction = nullptr;
+    QAction* m_reviewAction = nullptr;
+    QAction* m_forgetAction = nullptr;
     QAction* m_learnAction = nullptr;
+    QAction* m_untestedInfoAction = nullptr;
     RandomGenerator m_random;
     SeedSource m_seedSource;
 };

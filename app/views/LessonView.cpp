@@ -4,143 +4,90 @@
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
 #include "app/shell/DataErrors.h"
+#include "app/shell/HelpId.h"
 #include "app/shell/Services.h"
-#include "app/shell/ViewNotify.h"
+#include "app/views/CharacterRecords.h"
+#include "app/views/StrokeJudge.h"
+#include "app/views/ViewLayout.h"
+#include "app/widgets/CharacterHeader.h"
+#include "app/widgets/FittedButtons.h"
 #include "app/widgets/PenCursor.h"
-#include "common/Exceptions.h"
+#include "app/widgets/SquareBox.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 #include <utility>
 
 namespace Harunami {
 
-using HarunamiCommon::Character;
-using HarunamiCommon::DatabaseLoadException;
-using HarunamiCommon::Element;
 using HarunamiCommon::ElementVariant;
-using HarunamiCommon::IDatabase;
-using HarunamiCommon::Rect16;
-using HarunamiCommon::StrokeTemplateSet;
 
 namespace {
-constexpr int kWidthDlu = 197;
-constexpr int kHeightDlu = 264;
-constexpr std::uint32_t kSamplesPerStroke = 128;
-constexpr int kAnimationTickMilliseconds = 10;
-// Between the bottom of the input canvas's placeholder and the buttons below it.
-constexpr int kGapAboveButtonsDlu = 4;
-const char* const kUnableToLoadElement = "Unable to load element";
-const char* const kUnableToLoadCharacter = "Unable to load character";
-
-// Dialog 202.
-constexpr ControlEntry kControls[] = {
-    {LessonView::DisplayCanvasId,
-     ControlKind::Placeholder,
-     "Display Canvas",
-     {7, 7, 47, 47},
-     NoStyle,
-     LessonView::DisplayCanvasHelpId},
-    {LessonView::OnReadingId, ControlKind::CheckBox, "ON reading", {67, 7, 123, 10}},
-    {LessonView::KunReadingId, ControlKind::CheckBox, "KUN reading", {67, 21, 123, 10}},
-    {LessonView::MeaningId, ControlKind::CheckBox, "Meaning", {67, 35, 123, 20}, MultiLine | AlignTop},
-    {LessonView::InputCanvasId,
-     ControlKind::Placeholder,
-     "Input Canvas",
-     {20, 61, 157, 157},
-     NoStyle,
-     LessonView::InputCanvasHelpId},
-    {LessonView::ClearId, ControlKind::PushButton, "&Clear", {19, 222, 50, 14}},
-    {LessonView::UndoId, ControlKind::PushButton, "&Undo", {73, 222, 50, 14}},
-    {LessonView::HintId, ControlKind::PushButton, "&Hint", {127, 222, 50, 14}},
-    {LessonView::AbortId, ControlKind::DefaultPushButton, "&Abort", {7, 243, 50, 14}},
-    {LessonView::NextId, ControlKind::PushButton, "&Next", {140, 243, 50, 14}},
-};
-
-// A reading or meaning as its label shows it; the database's bytes are in the locale's encoding.
-QString LabelText(const std::optional<std::string>& text)
-{
-    if (!text || text->empty()) {
-        return QStringLiteral("N/A");
-    }
-    return QString::fromLocal8Bit(text->data(), static_cast<qsizetype>(text->size()));
-}
-
-// A placeholder made square with the longer of its sides, keeping its top-left corner.
-QRect Squared(const QRect& rect)
-{
-    const int side = std::max(rect.width(), rect.height());
-    return {rect.topLeft(), QSize(side, side)};
-}
-
-std::unique_ptr<Character> LoadCharacterRecord(IDatabase& database, std::uint16_t id)
-{
-    std::unique_ptr<Character> character = database.LoadCharacter(id);
-    if (!character) {
-        throw DatabaseLoadException(kUnableToLoadCharacter);
-    }
-    return character;
-}
-
-// The element of a character with at least the variant the lesson draws. A damaged composition reaches us as
-// a range error from the decoder; it is a damaged file like any other, not a fault of the program.
-std::unique_ptr<Element> LoadElementRecord(IDatabase& database, std::uint16_t id)
-{
-    std::unique_ptr<Element> element;
-    try {
-        element = database.LoadElement(id);
-    } catch (const std::out_of_range&) {
-        throw DatabaseLoadException(kUnableToLoadElement);
-    }
-    if (!element || element->GetVariantCount() == 0) {
-        throw DatabaseLoadException(kUnableToLoadElement);
-    }
-    return element;
-}
+constexpr int AnimationTickMilliseconds = 10;
 } // namespace
 
-LessonView::LessonView(QWidget* parent) : DialogPanel(parent, kWidthDlu, kHeightDlu, kControls)
+LessonView::LessonView(QWidget* parent) : ViewWidget(parent)
 {
-    m_penCursor = PenCursor();
-    m_handCursor = QCursor(Qt::PointingHandCursor);
-
-    // The canvases are placed even when the database fails, so the view never holds a bare placeholder.
+    // The canvases are placed even when the database fails, so the view is whole either way.
     CatchDataErrors(*this, [this] { m_database = &GetDatabase(); });
 
-    ControlHost& controls = Controls();
-    QWidget* displayPlace = controls.Control(DisplayCanvasId);
-    displayPlace->setGeometry(Squared(displayPlace->geometry()));
-    auto display = std::make_unique<DisplayCanvas>(DisplayCanvasId);
-    m_display = display.get();
-    controls.TakeOverPlaceholder(DisplayCanvasId, std::move(display));
+    m_onReading = new ConfirmationCheckBox(QStringLiteral("ON reading"), 1);
+    m_kunReading = new ConfirmationCheckBox(QStringLiteral("KUN reading"), 1);
+    m_meaning = new ConfirmationCheckBox(QStringLiteral("Meaning"), 2);
+    m_header = new CharacterHeader({m_onReading, m_kunReading, m_meaning}, this);
+    m_header->FollowPage(*this, DesignPixels(DesignSize));
+    SetHelpId(Display(), DisplayCanvasHelpId);
 
-    QWidget* inputPlace = controls.Control(InputCanvasId);
-    QRect inputRect = Squared(inputPlace->geometry());
-    // A font wider than the platform's makes the width the longer side, and the square would run under the
-    // buttons below it; it stops where the template's gap above them begins.
-    const int buttonsTop = controls.Control(ClearId)->geometry().top();
-    const int room =
-        buttonsTop - DialogYToPixels(kGapAboveButtonsDlu, BaseUnitsOf(fontMetrics())) - inputRect.top();
-    if (inputRect.height() > room) {
-        inputRect.setSize(QSize(room, room));
-    }
-    inputRect.moveLeft((width() - inputRect.width()) / 2);
-    inputPlace->setGeometry(inputRect);
-    auto input = std::make_unique<InputCanvas>(InputCanvasId);
-    m_input = input.get();
-    controls.TakeOverPlaceholder(InputCanvasId, std::move(input));
+    m_input = new InputCanvas;
+    m_input->setCursor(PenCursor());
+    SetHelpId(*m_input, InputCanvasHelpId);
+    m_inputBox = MakeWritingSquare(m_input);
+    m_inputBox->setParent(this);
 
-    controls.SetControlCursor(DisplayCanvasId, m_handCursor);
-    controls.SetControlCursor(InputCanvasId, m_penCursor);
-    for (CanvasWindow* canvas :
-         {static_cast<CanvasWindow*>(m_display), static_cast<CanvasWindow*>(m_input)}) {
-        connect(canvas, &CanvasWindow::Notified, this,
-                [this](int id, int code) { Controls().SendNotification(id, code); });
+    m_clear = MakeButton(QStringLiteral("&Clear"), this, &LessonView::ClearStrokes);
+    m_undo = MakeButton(QStringLiteral("&Undo"), this, &LessonView::Undo);
+    m_hint = MakeButton(QStringLiteral("&Hint"), this, &LessonView::ShowHint);
+    m_abort = MakeButton(QStringLiteral("&Abort"), this, &LessonView::Abort);
+    m_next = MakeButton(QStringLiteral("&Next"), this, &LessonView::Next);
+    SetDefaultButton(m_abort);
+
+    auto* tools = new QHBoxLayout;
+    tools->addStretch(1);
+    tools->addWidget(m_clear);
+    tools->addWidget(m_undo);
+    tools->addWidget(m_hint);
+    tools->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(ViewMargins());
+    layout->setSpacing(RowSpacing());
+    layout->addWidget(m_header);
+    layout->addWidget(m_inputBox, 1);
+    layout->addLayout(tools);
+    layout->addLayout(SplitButtonRow(m_abort, m_next));
+    SetTabOrder({m_onReading, m_kunReading, m_meaning, m_clear, m_undo, m_hint, m_abort, m_next});
+
+    connect(m_onReading, &QCheckBox::clicked, this, &LessonView::ConfirmOnReading);
+    connect(m_kunReading, &QCheckBox::clicked, this, &LessonView::ConfirmKunReading);
+    connect(m_meaning, &QCheckBox::clicked, this, &LessonView::ConfirmMeaning);
+    connect(m_input, &InputCanvas::strokeFinished, this, &LessonView::JudgeStroke);
+    connect(m_input, &InputCanvas::strokeKept, this, &LessonView::StrokeKept);
+    connect(&Display(), &DisplayCanvas::clicked, this, &LessonView::ReplayStrokeOrder);
+    for (ConfirmationCheckBox* box : {m_onReading, m_kunReading, m_meaning}) {
+        connect(box, &QCheckBox::clicked, this, &ViewWidget::RequestUpdate);
     }
+    connect(m_input, &InputCanvas::strokeFinished, this, &ViewWidget::RequestUpdate);
+    connect(m_input, &InputCanvas::strokeKept, this, &ViewWidget::RequestUpdate);
 }
 
 LessonView::~LessonView() = default;
+
+DisplayCanvas& LessonView::Display() const
+{
+    return m_header->Display();
+}
 
 template <typename Work> void LessonView::Guarded(Work&& work)
 {
@@ -159,40 +106,41 @@ void LessonView::Start(const std::vector<std::uint16_t>& characterIds)
         }
         LoadNextCharacter();
     });
-    Controls().RequestUpdate();
+    RequestUpdate();
+}
+
+void LessonView::SetGuideLinesShown(bool shown)
+{
+    m_input->SetGuideLinesShown(shown);
 }
 
 void LessonView::LoadNextCharacter()
 {
     m_onConfirmed = m_kunConfirmed = m_meaningConfirmed = false;
-    for (const int id : {OnReadingId, KunReadingId, MeaningId}) {
-        Controls().SetChecked(id, false);
+    for (ConfirmationCheckBox* box : {m_onReading, m_kunReading, m_meaning}) {
+        box->setChecked(false);
     }
+    m_judge.SetVariant(nullptr, *m_input);
     m_character.reset();
     m_element.reset();
-    m_templates.reset();
     if (m_pending.empty() || m_database == nullptr) {
         return;
     }
-    std::unique_ptr<Character> character = LoadCharacterRecord(*m_database, m_pending.front());
-    std::unique_ptr<Element> element = LoadElementRecord(*m_database, character->GetElementId());
+    std::unique_ptr<HarunamiCommon::Character> character =
+        LoadCharacterRecord(*m_database, m_pending.front());
+    std::unique_ptr<HarunamiCommon::Element> element =
+        LoadDrawnElement(*m_database, character->GetElementId());
     m_character = std::move(character);
     m_element = std::move(element);
     const ElementVariant& variant = *Variant();
 
-    m_display->StopAnimation();
-    m_display->ShowVariant(variant, true);
+    Display().StopAnimation();
+    Display().ShowVariant(variant, true);
+    m_judge.SetVariant(&variant, *m_input);
 
-    const QRect client = m_input->ClientRect();
-    m_templates.emplace(
-        variant,
-        Rect16{static_cast<std::uint16_t>(client.left()), static_cast<std::uint16_t>(client.top()),
-               static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height())},
-        kSamplesPerStroke);
-
-    Controls().SetControlText(OnReadingId, LabelText(m_character->GetOnReading()));
-    Controls().SetControlText(KunReadingId, LabelText(m_character->GetKunReading()));
-    Controls().SetControlText(MeaningId, LabelText(m_character->GetMeaning()));
+    m_onReading->SetText(FactText(m_character->GetOnReading()));
+    m_kunReading->SetText(FactText(m_character->GetKunReading()));
+    m_meaning->SetText(FactText(m_character->GetMeaning()));
 
     m_input->Clear();
     m_input->update();
@@ -201,7 +149,7 @@ void LessonView::LoadNextCharacter()
 
 const ElementVariant* LessonView::Variant() const
 {
-    return m_element && m_element->GetVariantCount() > 0 ? &m_element->GetVariant(0) : nullptr;
+    return DrawnVariant(m_element.get());
 }
 
 bool LessonView::IsTraced() const
@@ -215,75 +163,63 @@ bool LessonView::AllConfirmed() const
     return m_onConfirmed && m_kunConfirmed && m_meaningConfirmed;
 }
 
-void LessonView::OnCommand(int id)
+void LessonView::ConfirmOnReading()
 {
-    switch (id) {
-    case OnReadingId:
-    case KunReadingId:
-    case MeaningId:
-        Confirm(id);
-        break;
-    case ClearId:
-        m_input->ClearStrokes();
-        m_hintShown = false;
-        break;
-    case UndoId:
-        m_input->RemoveLastStroke();
-        m_hintShown = false;
-        break;
-    case HintId:
-        // The hint is of the stroke to draw next; there is none once every stroke is traced.
-        if (const ElementVariant* variant = Variant(); variant != nullptr && !IsTraced()) {
-            m_input->ShowHint(*variant, static_cast<std::uint16_t>(m_input->StrokeCount()));
-            m_hintShown = true;
-        }
-        break;
-    case NextId:
-        Next();
-        break;
-    case AbortId:
-    case CommandCancel:
-        SendViewNotify(*this, VN_LESSON_ABORTED);
-        break;
-    default:
-        break;
-    }
+    Confirm(*m_onReading, m_onConfirmed);
 }
 
-void LessonView::Confirm(int checkBoxId)
+void LessonView::ConfirmKunReading()
+{
+    Confirm(*m_kunReading, m_kunConfirmed);
+}
+
+void LessonView::ConfirmMeaning()
+{
+    Confirm(*m_meaning, m_meaningConfirmed);
+}
+
+void LessonView::Confirm(ConfirmationCheckBox& box, bool& state)
 {
     // A click only ever ticks: the learner confirms, nobody takes a confirmation back.
-    bool& state = checkBoxId == OnReadingId    ? m_onConfirmed
-                  : checkBoxId == KunReadingId ? m_kunConfirmed
-                                               : m_meaningConfirmed;
     state = true;
-    Controls().SetChecked(checkBoxId, true);
+    box.setChecked(true);
 }
 
-void LessonView::OnNotification(int id, int code)
+void LessonView::ClearStrokes()
 {
-    if (id == InputCanvasId && code == InputCanvas::STROKE_FINISHED) {
-        JudgeStroke();
-    } else if (id == InputCanvasId && code == InputCanvas::STROKE_KEPT) {
-        m_hintShown = false;
-    } else if (id == DisplayCanvasId && code == DisplayCanvas::DISPLAY_CLICKED) {
-        if (const ElementVariant* variant = Variant()) {
-            m_display->StartAnimation(*variant, kAnimationTickMilliseconds);
-        }
+    m_input->ClearStrokes();
+    m_hintShown = false;
+}
+
+void LessonView::Undo()
+{
+    m_input->RemoveLastStroke();
+    m_hintShown = false;
+}
+
+void LessonView::ShowHint()
+{
+    // The hint is of the stroke to draw next; there is none once every stroke is traced.
+    if (const ElementVariant* variant = Variant(); variant != nullptr && !IsTraced()) {
+        m_input->ShowHint(*variant, static_cast<std::uint16_t>(m_input->StrokeCount()));
+        m_hintShown = true;
     }
 }
 
 void LessonView::JudgeStroke()
 {
-    const std::size_t count = m_input->StrokeCount();
-    if (count == 0) {
-        return;
-    }
-    // Only exactly 1.0 accepts; anything else, including a score that is not a number, drops the stroke.
-    const float score =
-        m_templates ? m_templates->MatchStroke(m_input->CopyCurrentStroke(), count - 1) : -1.0f;
-    if (!(score == 1.0f)) {
-        m_input->RemoveLastStroke();
+    m_judge.JudgeNewestStroke(*m_input);
+}
+
+void LessonView::StrokeKept()
+{
+    m_hintShown = false;
+}
+
+void LessonView::ReplayStrokeOrder()
+{
+    if (const ElementVariant* variant = Variant()) {
+        Display().StartAnimation(*variant, AnimationTickMilliseconds);
     }
 }
 
@@ -301,23 +237,32 @@ void LessonView::Next()
         return;
     }
     // The last character stays shown until the next Start; the receiver may already have hidden the view.
-    SendViewNotify(*this, VN_LESSON_COMPLETE);
+    emit lessonCompleted();
+}
+
+void LessonView::Abort()
+{
+    emit lessonAborted();
+}
+
+void LessonView::Cancel()
+{
+    Abort();
 }
 
 void LessonView::UpdateControls()
 {
-    ControlHost& controls = Controls();
     const bool loaded = Variant() != nullptr;
     const bool traced = IsTraced();
     const bool drawn = m_input->StrokeCount() > 0;
     const bool ready = traced && AllConfirmed();
-    controls.EnableControl(InputCanvasId, loaded && !traced);
-    controls.EnableControl(NextId, ready);
-    controls.EnableControl(HintId, loaded && !traced && !m_hintShown);
-    controls.EnableControl(ClearId, drawn);
-    controls.EnableControl(UndoId, drawn);
+    m_input->setEnabled(loaded && !traced);
+    m_next->setEnabled(ready);
+    m_hint->setEnabled(loaded && !traced && !m_hintShown);
+    m_clear->setEnabled(drawn);
+    m_undo->setEnabled(drawn);
     // Enter goes to Next only while it can act; otherwise no button carries the default mark.
-    controls.SetDefaultButton(ready ? NextId : NoControlId);
+    SetDefaultButton(ready ? m_next : nullptr);
 }
 
 } // namespace Harunami

@@ -1,51 +1,43 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/shell/DialogPanel.h"
+#include "app/views/StrokeJudge.h"
+#include "app/views/ViewWidget.h"
 #include "common/Character.h"
 #include "common/Geometry.h"
 #include "common/IDatabase.h"
-#include "common/StrokeMatching.h"
 
-#include <QCursor>
 #include <QPointer>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
+
+class QPushButton;
 
 namespace Harunami {
 
+class CharacterHeader;
+class ConfirmationCheckBox;
 class DisplayCanvas;
 class InputCanvas;
+class SquareBox;
 
 // Teaches a short list of characters one at a time: the learner confirms the readings and the meaning and
-// traces every stroke, each judged as it is released; Next moves on. Reports VN_LESSON_COMPLETE after the
-// last character and VN_LESSON_ABORTED on Abort or Escape.
-class LessonView : public DialogPanel
+// traces every stroke on the writing square, each judged as it is released; Next moves on. The square takes
+// the room the view leaves, and the drawing above it grows with the view.
+class LessonView : public ViewWidget
 {
-public:
-    // Control ids of the view.
-    enum ControlId : int
-    {
-        DisplayCanvasId = 1014,
-        OnReadingId = 1035,
-        KunReadingId = 1036,
-        MeaningId = 1037,
-        InputCanvasId = 1013,
-        ClearId = 1041,
-        UndoId = 1043,
-        HintId = 1044,
-        AbortId = 1027,
-        NextId = 1075,
-    };
+    Q_OBJECT
 
+public:
     // Context-help ids of the two canvases.
     static constexpr int DisplayCanvasHelpId = 1000;
     static constexpr int InputCanvasHelpId = 1001;
+    // The view's designed size, in dialog units.
+    static constexpr QSize DesignSize{197, 264};
 
-    // Lays the view out, places the canvases and takes the database; a database that cannot be opened is
-    // reported and the view asks to close.
+    // Lays the view out and takes the database; a database that cannot be opened is reported and the view
+    // asks to close, which aborts.
     explicit LessonView(QWidget* parent = nullptr);
     ~LessonView() override;
 
@@ -55,19 +47,53 @@ public:
     // Begins a lesson on these characters, replacing any earlier one, and shows the first of them.
     void Start(const std::vector<std::uint16_t>& characterIds);
 
-    // The characters finished with Next in this lesson, in that order; read after VN_LESSON_COMPLETE.
+    // The characters finished with Next in this lesson, in that order; read after lessonCompleted().
     std::vector<std::uint16_t> LearnedCharacters() const { return m_learned; }
+    // The character being taught, or null.
+    const HarunamiCommon::Character* CurrentCharacter() const { return m_character.get(); }
 
-    void OnCommand(int id) override;
-    void OnNotification(int id, int code) override;
+    // Shows or hides the guide lines of the writing square.
+    void SetGuideLinesShown(bool shown);
+
     void UpdateControls() override;
 
+    // The controls, in reading order.
+    DisplayCanvas& Display() const;
+    ConfirmationCheckBox& OnReadingBox() const { return *m_onReading; }
+    ConfirmationCheckBox& KunReadingBox() const { return *m_kunReading; }
+    ConfirmationCheckBox& MeaningBox() const { return *m_meaning; }
+    InputCanvas& Input() const { return *m_input; }
+    SquareBox& InputBox() const { return *m_inputBox; }
+    QPushButton& ClearButton() const { return *m_clear; }
+    QPushButton& UndoButton() const { return *m_undo; }
+    QPushButton& HintButton() const { return *m_hint; }
+    QPushButton& AbortButton() const { return *m_abort; }
+    QPushButton& NextButton() const { return *m_next; }
+
+signals:
+    // Every character of the lesson was traced and confirmed.
+    void lessonCompleted();
+    // The lesson was aborted: Abort, Escape, or a data file that failed.
+    void lessonAborted();
+
+protected:
+    void Cancel() override;
+
 private:
-    // Resets the confirmations and shows the first pending character with fresh templates.
+    // Resets the confirmations and shows the first pending character.
     void LoadNextCharacter();
-    void Confirm(int checkBoxId);
+    void ConfirmOnReading();
+    void ConfirmKunReading();
+    void ConfirmMeaning();
+    void Confirm(ConfirmationCheckBox& box, bool& state);
+    void ClearStrokes();
+    void Undo();
+    void ShowHint();
     void JudgeStroke();
+    void StrokeKept();
+    void ReplayStrokeOrder();
     void Next();
+    void Abort();
     // Runs work; a data-file failure is reported and the view asks to close, which aborts the lesson.
     template <typename Work> void Guarded(Work&& work);
 
@@ -80,17 +106,25 @@ private:
     HarunamiCommon::IDatabase* m_database = nullptr;
     std::unique_ptr<HarunamiCommon::Character> m_character;
     std::unique_ptr<HarunamiCommon::Element> m_element;
-    std::optional<HarunamiCommon::StrokeTemplateSet> m_templates;
+    StrokeJudge m_judge;
     std::vector<std::uint16_t> m_pending;
     std::vector<std::uint16_t> m_learned;
     bool m_hintShown = false;
     bool m_onConfirmed = false;
     bool m_kunConfirmed = false;
     bool m_meaningConfirmed = false;
-    QCursor m_penCursor;
-    QCursor m_handCursor;
-    QPointer<DisplayCanvas> m_display;
-    QPointer<InputCanvas> m_input;
+
+    CharacterHeader* m_header = nullptr;
+    ConfirmationCheckBox* m_onReading = nullptr;
+    ConfirmationCheckBox* m_kunReading = nullptr;
+    ConfirmationCheckBox* m_meaning = nullptr;
+    InputCanvas* m_input = nullptr;
+    SquareBox* m_inputBox = nullptr;
+    QPushButton* m_clear = nullptr;
+    QPushButton* m_undo = nullptr;
+    QPushButton* m_hint = nullptr;
+    QPushButton* m_abort = nullptr;
+    QPushButton* m_next = nullptr;
 };
 
 } // namespace Harunami

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/views/ReadingCandidates.h"
 
-#include "app/views/TestPage.h"
+#include "app/views/CharacterRecords.h"
 #include "common/Exceptions.h"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ void DrawInto(std::vector<std::string>& group, HarunamiCommon::IDatabase& databa
             ++fruitless;
             continue;
         }
-        const std::unique_ptr<HarunamiCommon::Character> other = LoadQuestionCharacter(database, id);
+        const std::unique_ptr<HarunamiCommon::Character> other = LoadCharacterRecord(database, id);
         std::string text = ((*other).*reading)().value_or(std::string());
         spend(position);
         if (std::find(group.begin(), group.end(), text) != group.end()) {

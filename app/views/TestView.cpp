@@ -3,24 +3,22 @@
 
 #include "app/shell/DataErrors.h"
 #include "app/shell/Services.h"
+#include "app/views/CharacterRecords.h"
 #include "app/views/ReadingTestPage.h"
+#include "app/views/ViewLayout.h"
 #include "app/views/WritingTestPage.h"
 
+#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace Harunami {
 
 namespace {
-constexpr int ViewWidth = 197;
-constexpr int ViewHeight = 264;
 // Right answers beyond the wrong ones that pass a page, and wrong answers that fail it.
 constexpr std::uint16_t PassMargin = 2;
 constexpr std::uint16_t WrongToFail = 2;
 
-constexpr ControlEntry ViewControls[] = {
-    {TestView::AbortId, ControlKind::PushButton, "&Abort", {7, 243, 50, 14}},
-    {TestView::NextId, ControlKind::PushButton, "&Next", {140, 243, 50, 14}},
-};
 } // namespace
 
 void TestEntry::AddCorrect()
@@ -64,22 +62,34 @@ TestState TestRecord::Status() const
     return TestState::Passed;
 }
 
-TestView::TestView(QWidget* parent) : DialogPanel(parent, ViewWidth, ViewHeight, ViewControls)
+TestView::TestView(QWidget* parent) : ViewWidget(parent)
 {
     m_database = TakeDatabase(*this);
-    auto writing = std::make_unique<WritingTestPage>(this);
-    auto reading = std::make_unique<ReadingTestPage>(this);
-    m_writingPage = writing.get();
-    m_readingPage = reading.get();
-    m_pages.push_back(std::move(writing));
-    m_pages.push_back(std::move(reading));
+    m_pageArea = new QStackedWidget(this);
+    // Shown while there is no question: no page may go on showing a character that is gone.
+    m_noPage = new QWidget;
+    m_pageArea->addWidget(m_noPage);
+    m_writingPage = new WritingTestPage(m_pageArea);
+    m_readingPage = new ReadingTestPage(m_pageArea);
+    m_pages = {m_writingPage, m_readingPage};
     for (std::size_t k = 0; k < m_pages.size(); ++k) {
-        QWidget& page = m_pages[k]->Window();
-        // The pages cover everything above the buttons.
-        page.move(0, 0);
-        m_pageResults.On(page, VN_ANSWER_RIGHT, [this, k](std::uint16_t) { PageResult(k, true); });
-        m_pageResults.On(page, VN_ANSWER_WRONG, [this, k](std::uint16_t) { PageResult(k, false); });
+        m_pageArea->addWidget(m_pages[k]);
+        connect(m_pages[k], &TestPage::answeredRight, this, [this, k] { PageResult(k, true); });
+        connect(m_pages[k], &TestPage::answeredWrong, this, [this, k] { PageResult(k, false); });
     }
+    m_abort = MakeButton(QStringLiteral("&Abort"), this, &TestView::Abort);
+    m_next = MakeButton(QStringLiteral("&Next"), this, &TestView::Next);
+
+    auto* layout = new QVBoxLayout(this);
+    // The pages keep their own margins; the buttons line up with them.
+    const QMargins margins = ViewMargins();
+    layout->setContentsMargins(0, 0, 0, margins.bottom());
+    layout->setSpacing(0);
+    layout->addWidget(m_pageArea, 1);
+    QBoxLayout* buttons = SplitButtonRow(m_abort, m_next);
+    buttons->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    layout->addLayout(buttons);
+    ShowPage(nullptr);
     UpdateControls();
 }
 
@@ -129,10 +139,7 @@ void TestView::ChooseNextQuestion()
         ++i;
     }
     if (i == m_records.size()) {
-        // No question: no page may go on showing a character that is gone.
-        for (const std::unique_ptr<TestPage>& page : m_pages) {
-            page->Window().hide();
-        }
+        ShowPage(nullptr);
         return;
     }
     // The open character with the fewest attempts, the first one on a tie.
@@ -172,27 +179,22 @@ void TestView::LoadQuestion(std::size_t characterIndex, std::size_t pageIndex)
             m_database = &GetDatabase();
         }
         std::unique_ptr<HarunamiCommon::Character> character =
-            LoadQuestionCharacter(*m_database, m_characterIds[characterIndex]);
+            LoadCharacterRecord(*m_database, m_characterIds[characterIndex]);
         // Only a question the page could prepare counts as asked.
         m_pages[pageIndex]->SetCharacter(*character);
         m_currentCharacter = std::move(character);
     });
-    if (!loaded) {
-        return;
+    if (loaded) {
+        ShowPage(m_pages[pageIndex]);
     }
-    for (std::size_t k = 0; k < m_pages.size(); ++k) {
-        if (k != pageIndex) {
-            m_pages[k]->Window().hide();
-        }
-    }
-    QWidget& page = m_pages[pageIndex]->Window();
-    page.show();
-    page.setFocus();
 }
 
-void TestView::OnViewNotify(const QWidget& sender, std::uint32_t parameter)
+void TestView::ShowPage(TestPage* page)
 {
-    m_pageResults.Dispatch(sender, parameter);
+    m_pageArea->setCurrentWidget(page != nullptr ? static_cast<QWidget*>(page) : m_noPage);
+    if (page != nullptr) {
+        page->setFocus();
+    }
 }
 
 void TestView::PageResult(std::size_t pageIndex, bool right)
@@ -211,19 +213,19 @@ void TestView::PageResult(std::size_t pageIndex, bool right)
     UpdateControls();
 }
 
-void TestView::OnCommand(int id)
+void TestView::Abort()
 {
-    switch (id) {
-    case NextId:
-        Next();
-        break;
-    case AbortId:
-    case CommandCancel:
-        SendViewNotify(*this, VN_TEST_ABORTED);
-        break;
-    default:
-        break;
-    }
+    emit testAborted();
+}
+
+void TestView::Cancel()
+{
+    Abort();
+}
+
+void TestView::SetGuideLinesShown(bool shown)
+{
+    m_writingPage->SetGuideLinesShown(shown);
 }
 
 void TestView::Next()
@@ -237,18 +239,18 @@ void TestView::Next()
         UpdateControls();
         return;
     }
-    // The receiver may restart or hide this view before the call returns.
-    SendViewNotify(*this, VN_TEST_FINISHED);
+    // The receiver may restart or hide this view before the emit returns.
+    emit testFinished();
 }
 
 void TestView::UpdateControls()
 {
     const bool answered = m_currentCharacter && m_currentPageIndex < m_pages.size() &&
                           m_pages[m_currentPageIndex]->IsAnswered();
-    Controls().EnableControl(NextId, answered);
-    Controls().EnableControl(AbortId, true);
+    m_next->setEnabled(answered);
+    m_abort->setEnabled(true);
     // Enter goes to Next only while it can act; otherwise no button carries the default mark.
-    Controls().SetDefaultButton(answered ? NextId : NoControlId);
+    SetDefaultButton(answered ? m_next : nullptr);
 }
 
 } // namespace Harunami

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/shell/DialogPanel.h"
-#include "app/shell/ViewNotify.h"
 #include "app/views/TestPage.h"
+#include "app/views/ViewWidget.h"
 #include "common/Character.h"
 #include "common/IDatabase.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class QStackedWidget;
 
 namespace Harunami {
 
@@ -54,20 +55,19 @@ struct TestRecord
 };
 
 // Tests a short list of characters, alternating the writing page and the reading page, until every page of
-// every character is passed or one has failed. Reports VN_TEST_FINISHED or VN_TEST_ABORTED to its parent.
-class TestView final : public DialogPanel, public IViewNotifyReceiver
+// every character is passed or one has failed. The pages take the room above the buttons.
+class TestView final : public ViewWidget
 {
+    Q_OBJECT
+
 public:
-    // Control ids.
-    static constexpr int AbortId = 1071;
-    static constexpr int NextId = 1026;
     // Page indices, which are also the order of the entries of a record.
     static constexpr std::size_t WritingPageIndex = 0;
     static constexpr std::size_t ReadingPageIndex = 1;
 
     // The view inside parent (the main frame) with its two pages, all hidden; takes the database, reporting
     // a failure in a box.
-    explicit TestView(QWidget* parent);
+    explicit TestView(QWidget* parent = nullptr);
     ~TestView() override;
 
     // Starts a test of characterIds in that order; an empty list leaves the view without a question.
@@ -78,36 +78,54 @@ public:
     // The ids with a failed page, in test order.
     std::vector<std::uint16_t> FailedCharacters() const;
 
+    // Shows or hides the guide lines of the writing page's square.
+    void SetGuideLinesShown(bool shown);
+
     // The scores so far, parallel to the ids given to Start.
     const std::vector<TestRecord>& Records() const { return m_records; }
     // The character being asked, or null.
     const HarunamiCommon::Character* CurrentCharacter() const { return m_currentCharacter.get(); }
-    // The pages.
-    WritingTestPage& WritingPage() { return *m_writingPage; }
-    ReadingTestPage& ReadingPage() { return *m_readingPage; }
+    // The pages and the buttons.
+    WritingTestPage& WritingPage() const { return *m_writingPage; }
+    ReadingTestPage& ReadingPage() const { return *m_readingPage; }
+    QPushButton& AbortButton() const { return *m_abort; }
+    QPushButton& NextButton() const { return *m_next; }
 
-    void OnCommand(int id) override;
     void UpdateControls() override;
-    void OnViewNotify(const QWidget& sender, std::uint32_t parameter) override;
+
+signals:
+    // Every character of the test is decided and the learner pressed Next.
+    void testFinished();
+    // The test was aborted: Abort, Escape, or a character that could not be read.
+    void testAborted();
+
+protected:
+    void Cancel() override;
 
 private:
     void ChooseNextQuestion();
     void LoadQuestion(std::size_t characterIndex, std::size_t pageIndex);
+    void ShowPage(TestPage* page);
     void PageResult(std::size_t pageIndex, bool right);
     void Next();
+    void Abort();
     bool AnyOpen() const;
     std::vector<std::uint16_t> CharactersWith(TestState state) const;
 
     HarunamiCommon::IDatabase* m_database = nullptr;
     std::vector<std::uint16_t> m_characterIds;
     std::unique_ptr<HarunamiCommon::Character> m_currentCharacter;
-    std::vector<std::unique_ptr<TestPage>> m_pages;
+    // The pages in page order; owned by the page area.
+    std::vector<TestPage*> m_pages;
     std::size_t m_currentCharacterIndex = 0;
     std::size_t m_currentPageIndex = 0;
     std::vector<TestRecord> m_records;
     WritingTestPage* m_writingPage = nullptr;
     ReadingTestPage* m_readingPage = nullptr;
-    ViewNotifyMap m_pageResults;
+    QStackedWidget* m_pageArea = nullptr;
+    QWidget* m_noPage = nullptr;
+    QPushButton* m_abort = nullptr;
+    QPushButton* m_next = nullptr;
 };
 
 } // namespace Harunami

@@ -1,31 +1,35 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/shell/DialogPanel.h"
+#include "app/views/StrokeJudge.h"
 #include "app/views/TestPage.h"
 #include "common/Geometry.h"
-#include "common/StrokeMatching.h"
 
 #include <memory>
 #include <optional>
 
 namespace Harunami {
 
+class CharacterHeader;
 class DisplayCanvas;
+class FittedLabel;
 class InputCanvas;
+class SquareBox;
 
 // The page that shows a character's readings and meaning and asks the learner to write it from memory,
-// stroke by stroke. The character stays hidden until the learner looks (a click on the display) or has
-// written it; looking before the last stroke makes the answer wrong.
-class WritingTestPage final : public DialogPanel, public TestPage
+// stroke by stroke, on the writing square, which takes the room the page leaves. The character stays hidden
+// until the learner looks (a click on the display) or has written it; looking before the last stroke makes
+// the answer wrong.
+class WritingTestPage final : public TestPage
 {
+    Q_OBJECT
+
 public:
-    // Control ids.
-    static constexpr int DisplayCanvasId = 1072;
-    static constexpr int InputCanvasId = 1073;
-    static constexpr int OnLabelId = 1037;
-    static constexpr int KunLabelId = 1038;
-    static constexpr int MeaningLabelId = 1039;
+    // Context-help ids of the two canvases.
+    static constexpr int DisplayHelpId = 1002;
+    static constexpr int InputHelpId = 1003;
+    // The page's designed size, in dialog units.
+    static constexpr QSize DesignSize{197, 243};
 
     // A hidden page inside parent (the test view); takes the database, reporting a failure in a box.
     explicit WritingTestPage(QWidget* parent);
@@ -34,20 +38,26 @@ public:
     void SetCharacter(const HarunamiCommon::Character& character) override;
     // True once every stroke of the character is written.
     bool IsAnswered() const override;
-    QWidget& Window() override { return *this; }
-    const QWidget& Window() const override { return *this; }
 
     // Whether the character has been shown on the display canvas.
     bool IsRevealed() const { return m_revealed; }
     // Whether it was shown before every stroke was written.
     bool HasPeeked() const { return m_peeked; }
 
-    // The canvases: the small display and the one the learner writes on.
-    DisplayCanvas& Display() { return *m_display; }
-    InputCanvas& Input() { return *m_input; }
+    // Shows or hides the guide lines of the writing square.
+    void SetGuideLinesShown(bool shown);
 
-    void OnNotification(int id, int code) override;
-    void UpdateControls() override;
+    // The controls, in reading order.
+    DisplayCanvas& Display() const;
+    FittedLabel& OnLabel() const { return *m_onLabel; }
+    FittedLabel& KunLabel() const { return *m_kunLabel; }
+    FittedLabel& MeaningLabel() const { return *m_meaningLabel; }
+    InputCanvas& Input() const { return *m_input; }
+    SquareBox& InputBox() const { return *m_inputBox; }
+
+    // Enables the canvases for the question: the display while an element is loaded, the writing square
+    // while the character is not complete.
+    void UpdateControls();
 
 private:
     void JudgeStroke();
@@ -56,12 +66,16 @@ private:
     bool IsComplete() const;
     const HarunamiCommon::ElementVariant* Variant() const;
 
-    DisplayCanvas* m_display = nullptr;
+    CharacterHeader* m_header = nullptr;
+    FittedLabel* m_onLabel = nullptr;
+    FittedLabel* m_kunLabel = nullptr;
+    FittedLabel* m_meaningLabel = nullptr;
     InputCanvas* m_input = nullptr;
+    SquareBox* m_inputBox = nullptr;
     HarunamiCommon::IDatabase* m_database = nullptr;
     std::optional<HarunamiCommon::Character> m_character;
     std::unique_ptr<HarunamiCommon::Element> m_element;
-    std::optional<HarunamiCommon::StrokeTemplateSet> m_templates;
+    StrokeJudge m_judge;
     bool m_revealed = false;
     bool m_peeked = false;
 };

@@ -3,6 +3,7 @@
 
 #include "app/render/DrawingSurface.h"
 #include "app/render/StrokeRenderer.h"
+#include "app/shell/DialogUnits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,9 @@ constexpr QRgb GradientStart = 0xFF3D95FF; // RGB(61, 149, 255)
 constexpr int WheelNotch = 120;
 constexpr double EmptyTextPlacement = 0.383;
 constexpr int EmptyTextMarginDialogUnits = 7;
+// Between the cell's edge and the glyph, and the glyph side its 1-pixel pen is made for.
+constexpr int GlyphMargin = 10;
+constexpr qreal GlyphSideForThinPen = 34.0;
 
 // Rounds towards minus infinity, for rows above the update area.
 int FloorDiv(int a, int b)
@@ -42,14 +46,6 @@ int FloorDiv(int a, int b)
 int CeilDiv(int a, int b)
 {
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
-}
-
-// Horizontal and vertical dialog base units of a font, as the platform derives them.
-QSize DialogBaseUnits(const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return {(metrics.horizontalAdvance(alphabet) / 26 + 1) / 2, metrics.height()};
 }
 
 QImage MakeGradient(QColor end)
@@ -65,9 +61,13 @@ QImage MakeGradient(QColor end)
     return row;
 }
 
-// A dotted rectangle outline that inverts every other pixel, so it shows on any fill.
-void DrawDottedFocusRect(QImage& image, const QRect& rect)
+// A dotted rectangle outline that inverts every other device pixel, so it shows on any fill; rect is in
+// logical pixels of the image.
+void DrawDottedFocusRect(QImage& image, const QRect& logical)
 {
+    const qreal ratio = image.devicePixelRatio();
+    const QRect rect(QPoint(qRound(logical.left() * ratio), qRound(logical.top() * ratio)),
+                     QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
     if (rect.isEmpty()) {
         return;
     }
@@ -101,7 +101,7 @@ CharacterGrid::CharacterGrid(QWidget* parent) : QAbstractScrollArea(parent)
     // The window colour is the grid's background, as for the glyphs and the header gradient.
     viewport()->setBackgroundRole(QPalette::Base);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CharacterGrid::ApplyPageStep);
-    m_cellImage = QImage(m_model.CellSize(), QImage::Format_RGB32);
+    MakeCellImage();
     UpdateFonts();
     m_gradient = MakeGradient(palette().color(QPalette::Base));
     Layout();
@@ -111,10 +111,68 @@ CharacterGrid::~CharacterGrid() = default;
 
 void CharacterGrid::SetCellSize(int width, int height)
 {
+    m_cellDialogUnits = 0;
+    UpdateFonts();
     m_model.SetCellSize(QSize(std::max(1, width), std::max(1, height)));
-    m_cellImage = QImage(m_model.CellSize(), QImage::Format_RGB32);
-    m_model.ClearGlyphCaches();
+    MakeCellImage();
+    updateGeometry();
     Layout();
+}
+
+void CharacterGrid::SetCellDialogUnits(int units)
+{
+    m_cellDialogUnits = units;
+    UpdateFonts();
+    FitCellsToFont();
+    Layout();
+}
+
+void CharacterGrid::FitCellsToFont()
+{
+    if (m_cellDialogUnits <= 0) {
+        return;
+    }
+    const int side = std::max(1, DialogXToPixels(m_cellDialogUnits, BaseUnitsOf(QFontMetrics(font()))));
+    if (m_model.CellSize() == QSize(side, side)) {
+        return;
+    }
+    m_model.SetCellSize(QSize(side, side));
+    MakeCellImage();
+    updateGeometry();
+    Layout();
+}
+
+void CharacterGrid::SetRowsShown(int preferred, int minimum)
+{
+    m_preferredRows = std::max(1, preferred);
+    m_minimumRows = std::clamp(minimum, 1, m_preferredRows);
+    updateGeometry();
+}
+
+QSize CharacterGrid::sizeHint() const
+{
+    const QSize cell = m_model.CellSize();
+    const int frame = 2 * frameWidth();
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return {5 * cell.width() + frame + bar, m_preferredRows * cell.height() + frame};
+}
+
+QSize CharacterGrid::minimumSizeHint() const
+{
+    const QSize cell = m_model.CellSize();
+    const int frame = 2 * frameWidth();
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return {cell.width() + frame + bar, m_minimumRows * cell.height() + frame};
+}
+
+void CharacterGrid::MakeCellImage()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize cell = m_model.CellSize();
+    m_cellImage =
+        QImage(QSize(qRound(cell.width() * ratio), qRound(cell.height() * ratio)), QImage::Format_RGB32);
+    m_cellImage.setDevicePixelRatio(ratio);
+    m_model.ClearGlyphCaches();
 }
 
 void CharacterGrid::SetMenu(QMenu* menu)
@@ -226,15 +284,7 @@ int CharacterGrid::ScrollOffset() const
 
 void CharacterGrid::Notify()
 {
-    emit Notification(this, SelectionChanged);
-}
-
-void CharacterGrid::SendCommand(const QMenu* menu, const QAction* action)
-{
-    if (menu == nullptr || action == nullptr || !action->isEnabled()) {
-        return;
-    }
-    emit Command(action->data().toInt());
+    emit selectionChanged();
 }
 
 void CharacterGrid::RepaintItem(std::optional<int> position)
@@ -329,8 +379,17 @@ void CharacterGrid::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     ScrollIntoView(*selected, true);
-    if (const QMenu* menu = m_model.MenuOf(*selected)) {
-        SendCommand(menu, menu->defaultAction());
+    const QMenu* menu = m_model.MenuOf(*selected);
+    QAction* action = menu != nullptr ? menu->defaultAction() : nullptr;
+    if (action == nullptr || !action->isEnabled()) {
+        return;
+    }
+    // The action may open a modal dialog, in whose loop anything may go; the grid may not come back.
+    const QPointer<CharacterGrid> self(this);
+    const QPointer<QAction> guarded(action);
+    action->trigger();
+    if (self && guarded) {
+        emit defaultCommandTriggered(guarded);
     }
 }
 
@@ -352,12 +411,12 @@ void CharacterGrid::contextMenuEvent(QContextMenuEvent* event)
             at = viewport()->mapToGlobal(centre - QPoint(0, ScrollOffset()));
         }
     }
-    // The menu runs its own event loop; the grid or the menu may be gone when it returns.
+    // The menu runs its own event loop and the chosen action in it; the grid or the action may be gone when
+    // it returns.
     const QPointer<CharacterGrid> self(this);
-    const QPointer<QMenu> guardedMenu(menu);
-    QAction* chosen = menu->exec(at);
-    if (self && guardedMenu) {
-        SendCommand(guardedMenu, chosen);
+    const QPointer<QAction> chosen(menu->exec(at));
+    if (self && chosen) {
+        emit contextCommandTriggered(chosen);
     }
 }
 
@@ -447,18 +506,33 @@ void CharacterGrid::changeEvent(QEvent* event)
         m_gradient = MakeGradient(palette().color(QPalette::Base));
         m_model.ClearGlyphCaches();
         viewport()->update();
+    } else if (event->type() == QEvent::FontChange) {
+        UpdateFonts();
+        FitCellsToFont();
+        updateGeometry();
+        Layout();
     }
 }
 
 void CharacterGrid::UpdateFonts()
 {
+    // The header and empty-text fonts keep their designed size; a grid whose cells follow its font grows them
+    // with it.
+    const qreal points = font().pointSizeF();
+    const qreal scale = m_cellDialogUnits > 0 && points > 0 ? points / DesignedPointSize : 1.0;
     m_headerFont = QFont(QStringLiteral("Verdana"), 9, QFont::Bold);
+    m_headerFont.setPointSizeF(9.0 * scale);
     m_emptyFont = QFont(QStringLiteral("Tahoma"), 8, QFont::Normal);
+    m_emptyFont.setPointSizeF(8.0 * scale);
     m_headerFontHeight = QFontMetrics(m_headerFont, viewport()).height();
 }
 
 void CharacterGrid::paintEvent(QPaintEvent* event)
 {
+    // The window may have moved to a screen of another pixel ratio.
+    if (m_cellImage.devicePixelRatio() != devicePixelRatioF()) {
+        MakeCellImage();
+    }
     // The viewport has already filled the update area with the background.
     QPainter painter(viewport());
     if (m_model.ItemCount() == 0) {
@@ -483,9 +557,9 @@ void CharacterGrid::PaintEmpty(QPainter& painter)
     if (m_emptyText.isEmpty()) {
         return;
     }
-    const QSize base = DialogBaseUnits(QApplication::font());
-    const int marginX = EmptyTextMarginDialogUnits * base.width() / 4;
-    const int marginY = EmptyTextMarginDialogUnits * base.height() / 8;
+    const DialogBaseUnits base = BaseUnitsOf(QFontMetrics(font()));
+    const int marginX = EmptyTextMarginDialogUnits * base.x / 4;
+    const int marginY = EmptyTextMarginDialogUnits * base.y / 8;
     const QRect area = viewport()->rect().adjusted(marginX, marginY, -marginX, -marginY);
     const int flags = Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop;
     const QRect needed = QFontMetrics(m_emptyFont, viewport())
@@ -546,7 +620,8 @@ void CharacterGrid::ComposeCell(int position)
     const bool focusShown = m_model.FocusItem() == position && hasFocus();
     const QPalette& colours = palette();
     m_cellImage.fill(colours.color(QPalette::Base));
-    const QRect glyphRect(10, 10, size.width() - 20, size.height() - 20);
+    const QRect glyphRect(GlyphMargin, GlyphMargin, size.width() - 2 * GlyphMargin,
+                          size.height() - 2 * GlyphMargin);
     if (item.selected) {
         const QColor fill = focusShown ? colours.color(QPalette::Highlight)
                                        : colours.color(QPalette::Disabled, QPalette::Text);
@@ -572,11 +647,14 @@ const QImage& CharacterGrid::CachedGlyph(int position)
         m_cacheBackground = background;
         m_cacheText = text;
     }
-    const QSize size = m_model.CellSize() - QSize(20, 20);
+    const QSize size = m_model.CellSize() - QSize(2 * GlyphMargin, 2 * GlyphMargin);
+    const qreal ratio = m_cellImage.devicePixelRatio();
+    const QSize pixels(qRound(size.width() * ratio), qRound(size.height() * ratio));
     QImage& cached = m_model.GlyphCache(position);
-    if (cached.size() != size) {
+    if (cached.size() != pixels || cached.devicePixelRatio() != ratio) {
         // Drawn on the same background as the cell, so the copy shows what drawing in place would.
-        cached = QImage(size, QImage::Format_RGB32);
+        cached = QImage(pixels, QImage::Format_RGB32);
+        cached.setDevicePixelRatio(ratio);
         cached.fill(background);
         DrawGlyph(cached, QRect(QPoint(0, 0), size), m_model.Item(position).glyph, text);
     }
@@ -587,7 +665,8 @@ void CharacterGrid::DrawGlyph(QImage& target, const QRect& rect, const HarunamiC
                               const QColor& colour) const
 {
     DrawingSurface surface(target);
-    RenderVariantSmooth(surface, rect, glyph, colour, 1);
+    RenderVariantSmooth(surface, rect, glyph, colour,
+                        std::max<qreal>(1.0, std::min(rect.width(), rect.height()) / GlyphSideForThinPen));
 }
 
 } // namespace Harunami

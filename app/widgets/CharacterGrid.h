@@ -5,6 +5,7 @@
 #include "common/Geometry.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -18,7 +19,9 @@ namespace Harunami {
 
 // The program's list of characters: square cells with glyphs drawn from their strokes, optionally in
 // named groups with headers, scrolled vertically, with one selected item, keyboard moves, a context
-// menu per group and an explanatory text while empty.
+// menu per group and an explanatory text while empty. A double click runs the default action of the
+// selected item's group menu; the context menu runs the action chosen in it. The cells can follow the
+// font (zoom), and are drawn in device pixels.
 class CharacterGrid : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -26,15 +29,22 @@ class CharacterGrid : public QAbstractScrollArea
 public:
     // Group index of an item added without a group.
     static constexpr std::uint32_t NoGroup = CharacterGridModel::NoGroup;
-    // Notification code sent when the selection changed.
-    static constexpr int SelectionChanged = 0;
+    // The font the cells, headers and empty text are designed in is this many points; a grid whose cells
+    // follow its font draws them larger in proportion to a larger font.
+    static constexpr qreal DesignedPointSize = 8.0;
 
     // Takes the wheel setting, creates the drawing resources and lays out for the current size.
     explicit CharacterGrid(QWidget* parent = nullptr);
     ~CharacterGrid() override;
 
-    // Cell size in pixels (32 × 32 unless set); lays out again.
+    // Cell size in pixels (32 × 32 unless set); lays out again. A fixed size does not follow the font.
     void SetCellSize(int width, int height);
+    // Square cells of this many horizontal dialog units of the grid's font, made again when it changes.
+    void SetCellDialogUnits(int units);
+    // The rows of cells the grid asks for (its size hint) and the fewest it keeps (its minimum).
+    void SetRowsShown(int preferred, int minimum);
+    // Cell size in pixels.
+    QSize CellSize() const { return m_model.CellSize(); }
     // Menu of the items without a group; not owned.
     void SetMenu(QMenu* menu);
     // Appends an empty group with its header name and item menu (not owned; may be null).
@@ -74,11 +84,16 @@ public:
     // An item's cell in viewport coordinates; none for an item that is not laid out.
     std::optional<QRect> ItemRect(int position) const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
-    // Sent synchronously to the owner; code is SelectionChanged.
-    void Notification(Harunami::CharacterGrid* grid, int code);
-    // A menu command (the chosen or default action's data as an int) for the owner.
-    void Command(int commandId);
+    // The selection changed (or was set again by a click); emitted synchronously.
+    void selectionChanged();
+    // A double click ran action, the default action of the selected item's group menu.
+    void defaultCommandTriggered(QAction* action);
+    // The learner chose action in the context menu of the selected item, which ran it.
+    void contextCommandTriggered(QAction* action);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -103,7 +118,6 @@ private:
     void ScrollIntoView(int position, bool partlyAllowed);
     void ApplyPageStep(int action);
     void Notify();
-    void SendCommand(const QMenu* menu, const QAction* action);
     int ScrollOffset() const;
 
     void PaintEmpty(QPainter& painter);
@@ -114,6 +128,9 @@ private:
                    const QColor& colour) const;
     const QImage& CachedGlyph(int position);
     void UpdateFonts();
+    void FitCellsToFont();
+    // The cell image and glyph caches for the cell size and the screen's pixel ratio.
+    void MakeCellImage();
 
     CharacterGridModel m_model;
     bool m_autoLayout = true;
@@ -127,6 +144,9 @@ private:
     QColor m_cacheText;
     int m_pageStep = 1;
     int m_wheelRemainder = 0;
+    int m_cellDialogUnits = 0;
+    int m_preferredRows = 3;
+    int m_minimumRows = 1;
 };
 
 } // namespace Harunami

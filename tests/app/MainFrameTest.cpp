@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/views/MainFrame.h"
+#include "app/MainFrame.h"
 
 #include "app/dialogs/AddUserDialog.h"
 #include "app/dialogs/UserManagerDialog.h"
@@ -10,8 +10,12 @@
 #include "app/shell/Services.h"
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
+#include "app/views/LessonView.h"
 #include "common/UserProgress.h"
+#include "support/FrameLearner.h"
 #include "support/FrameTestWorld.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PendingWork.h"
 #include "support/WidgetPictures.h"
 
 #include <QAction>
@@ -30,65 +34,19 @@
 
 using namespace Harunami;
 using FrameTest::ClickDialogButton;
+using FrameTest::CloseInLoop;
+using FrameTest::CreateFrame;
 using FrameTest::ModalScript;
 using FrameTest::TestWorld;
+using HarunamiTest::MessageBoxRecorder;
+using HarunamiTest::RunPendingWork;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
 namespace {
-// Records every message box and answers each with Yes (or OK).
-class RecordingPresenter : public IMessageBoxPresenter
-{
-public:
-    MessageResult Present(const MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        return request.buttons == MessageButtons::Ok ? MessageResult::Ok : MessageResult::Yes;
-    }
-    std::vector<MessageBoxRequest> requests;
-};
-
 MainFrame::Options NoSplash()
 {
     return {QString()};
-}
-
-std::unique_ptr<MainFrame> CreateFrame()
-{
-    return MainFrame::Create(FirstMainWindowRect(DialogFontBaseUnits()), NoSplash());
-}
-
-// Lets posted close requests, quits and idle updates run.
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
-
-// Closes the window the way the program does, inside the event loop, which its close ends; returns the loop's
-// exit code. A quit handled outside a running loop would end every later dialog at once.
-int CloseInLoop(MainFrame& frame, const std::function<void()>& close = {})
-{
-    QTimer::singleShot(0, &frame, [&frame, close] {
-        if (close) {
-            close();
-        } else {
-            frame.close();
-        }
-    });
-    return QApplication::exec();
-}
-
-// The menu action with this command id.
-QAction* MenuAction(MainFrame& frame, int id)
-{
-    for (QAction* action : frame.MenuBar().findChildren<QAction*>()) {
-        if (action->data().toInt() == id) {
-            return action;
-        }
-    }
-    return nullptr;
 }
 
 std::string OpenName(const MainFrame& frame)
@@ -99,8 +57,7 @@ std::string OpenName(const MainFrame& frame)
 
 QTreeWidget& UserList(QDialog& dialog)
 {
-    return *static_cast<UserManagerDialog&>(dialog).Controls().ControlAs<QTreeWidget>(
-        UserManagerDialog::UserListId);
+    return static_cast<UserManagerDialog&>(dialog).List();
 }
 
 // Selects the row showing name in the user manager.
@@ -132,8 +89,8 @@ class MainFrameTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Settle(); }
-    void cleanup() { Settle(); }
+    void init() { RunPendingWork(); }
+    void cleanup() { RunPendingWork(); }
 
     void StartsWithTheKnownLearnerOrAsks_data()
     {
@@ -170,7 +127,7 @@ private slots:
         if (asks) {
             script.Then([&](QDialog& d) {
                 SelectUser(d, chosen);
-                ClickDialogButton(d, UserManagerDialog::OpenId);
+                ClickDialogButton(d, QStringLiteral("Open"));
             });
         }
         std::unique_ptr<MainFrame> frame = CreateFrame();
@@ -185,13 +142,13 @@ private slots:
 
     void NoUsersAsksAndClosingTheUserManagerEndsTheProgram_data()
     {
-        QTest::addColumn<int>("button");
-        QTest::newRow("Close") << int(UserManagerDialog::CloseId);
-        QTest::newRow("cancel") << int(CommandCancel);
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Close") << "Close";
+        QTest::newRow("cancel") << "cancel";
     }
     void NoUsersAsksAndClosingTheUserManagerEndsTheProgram()
     {
-        QFETCH(int, button);
+        QFETCH(QString, button);
         TestWorld world;
         const std::string before = world.ReadConfig();
         ModalScript script;
@@ -203,7 +160,7 @@ private slots:
                 frameShown = frameShown || (dynamic_cast<MainFrame*>(w) != nullptr && w->isVisible());
             }
             owner = d.parentWidget();
-            if (button == CommandCancel) {
+            if (button == QLatin1String("cancel")) {
                 d.reject();
             } else {
                 ClickDialogButton(d, button);
@@ -227,22 +184,20 @@ private slots:
     void UserAddedAtStartIsOpenedAndBecomesCurrentOnClose()
     {
         TestWorld world;
-        RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        MessageBoxRecorder presenter;
         ModalScript script;
         script
             .Then([&](QDialog& manager) {
                 // Add runs the add-user dialog to its end before the click returns.
-                ClickDialogButton(manager, UserManagerDialog::AddId);
-                Settle();
+                ClickDialogButton(manager, QStringLiteral("Add"));
+                RunPendingWork();
                 // The new row is selected and Open is the default button.
                 QTest::keyClick(&UserList(manager), Qt::Key_Return);
             })
             .Then([&](QDialog& add) {
-                auto* edit = static_cast<AddUserDialog&>(add).Controls().ControlAs<QLineEdit>(
-                    AddUserDialog::NameEditId);
+                QLineEdit* edit = &static_cast<AddUserDialog&>(add).NameEdit();
                 QTest::keyClicks(edit, QStringLiteral("Chiyo"));
-                Settle();
+                RunPendingWork();
                 QTest::keyClick(edit, Qt::Key_Return);
             });
         std::unique_ptr<MainFrame> frame = CreateFrame();
@@ -271,8 +226,7 @@ private slots:
         QFETCH(bool, openAnother);
         QFETCH(bool, fromCategory);
         TestWorld world({"Anna", "Bert"}, "Anna");
-        RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        MessageBoxRecorder presenter;
         ModalScript script;
         bool hiddenAfterDelete = false;
         bool visibleAtEnd = true;
@@ -282,13 +236,14 @@ private slots:
         MainFrame* frame = nullptr;
         script.Then([&](QDialog& d) {
             SelectUser(d, QStringLiteral("Anna"));
-            ClickDialogButton(d, UserManagerDialog::DeleteId);
-            hiddenAfterDelete = !frame->isVisible() && frame->OpenProgress() == nullptr;
+            ClickDialogButton(d, QStringLiteral("Delete"));
+            hiddenAfterDelete = !frame->isVisible() && frame->OpenProgress() == nullptr &&
+                                frame->Category().LentProgress() == nullptr;
             if (openAnother) {
                 SelectUser(d, QStringLiteral("Bert"));
-                ClickDialogButton(d, UserManagerDialog::OpenId);
+                ClickDialogButton(d, QStringLiteral("Open"));
             } else {
-                ClickDialogButton(d, UserManagerDialog::CloseId);
+                ClickDialogButton(d, QStringLiteral("Close"));
             }
             QTimer::singleShot(0, [&] {
                 visibleAtEnd = frame->isVisible();
@@ -304,17 +259,10 @@ private slots:
             frame = created.get();
             QTimer::singleShot(0, frame, [frame, fromCategory, &categoryOpened] {
                 if (fromCategory) {
-                    auto& list =
-                        *frame->Categories().Controls().ControlAs<QTreeWidget>(CategoriesView::ListId);
-                    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                                      list.visualItemRect(list.topLevelItem(0)).center());
-                    Settle();
-                    QTest::mouseClick(frame->Categories().Controls().Control(CategoriesView::OpenId),
-                                      Qt::LeftButton);
-                    Settle();
+                    FrameTest::Learner(*frame).OpenCategory(QStringLiteral("Numbers"));
                     categoryOpened = frame->CurrentView() == &frame->Category();
                 }
-                MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+                frame->UsersAction().trigger();
             });
             return created;
         });
@@ -348,9 +296,9 @@ private slots:
         ModalScript script;
         script.Then([&](QDialog& d) {
             SelectUser(d, next);
-            ClickDialogButton(d, UserManagerDialog::OpenId);
+            ClickDialogButton(d, QStringLiteral("Open"));
         });
-        MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+        frame->UsersAction().trigger();
         QCOMPARE(QString::fromStdString(OpenName(*frame)), next);
         const std::string saved = world.ReadConfig();
         // Only Anna had character 7 waiting for a test.
@@ -373,7 +321,7 @@ private slots:
         QVERIFY(!PlacementSaved(world));
         bool visibleAfterExit = false;
         const int exitCode = CloseInLoop(*frame, [&] {
-            MenuAction(*frame, MainFrame::ExitCommand)->trigger();
+            frame->ExitAction().trigger();
             // Exit only asks for the close, which comes once the loop runs again.
             visibleAfterExit = frame->isVisible();
         });
@@ -398,7 +346,8 @@ private slots:
         const int opened = world.Services().databasesOpened;
         const int exitCode = CloseInLoop(*frame, [&] {
             frame->close();
-            frame->Categories().OnCommand(CategoriesView::OpenId);
+            // What the categories view reports for its Open button.
+            emit frame->Categories().categoryOpened(TestWorld::NumbersCategory);
         });
         QCOMPARE(exitCode, NormalExitCode);
         QCOMPARE(frame->CurrentView(), shown);
@@ -416,14 +365,14 @@ private slots:
         bool openDuringDialog = false;
         ModalScript script;
         script.Then([&](QDialog& d) {
-            Settle();
+            RunPendingWork();
             openDuringDialog = frame->isVisible() && world.Services().storesCreated == stores;
             SelectUser(d, QStringLiteral("Bert"));
-            ClickDialogButton(d, UserManagerDialog::OpenId);
+            ClickDialogButton(d, QStringLiteral("Open"));
         });
         const int exitCode = CloseInLoop(*frame, [&] {
-            MenuAction(*frame, MainFrame::ExitCommand)->trigger();
-            MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+            frame->ExitAction().trigger();
+            frame->UsersAction().trigger();
         });
         QCOMPARE(exitCode, NormalExitCode);
         QVERIFY(openDuringDialog);
@@ -460,8 +409,7 @@ private slots:
         } else {
             world.Remove(damage.toLatin1().constData());
         }
-        RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        MessageBoxRecorder presenter;
         ModalScript script;
         const int exitCode = Run([&](const QRect& rect) { return MainFrame::Start(rect, NoSplash()); });
         QCOMPARE(exitCode, FailureExitCode);
@@ -479,8 +427,7 @@ private slots:
         std::unique_ptr<MainFrame> frame = CreateFrame();
         QVERIFY(frame);
         world.Services().failSaves = true;
-        RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        MessageBoxRecorder presenter;
         const int stores = world.Services().storesCreated;
         // The learner's progress is lost: the program says so in its exit code too.
         QCOMPARE(CloseInLoop(*frame), FailureExitCode);
@@ -500,15 +447,14 @@ private slots:
         TestWorld world({"Anna", "Bert"}, "Anna");
         std::unique_ptr<MainFrame> frame = CreateFrame();
         QVERIFY(frame);
-        RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        MessageBoxRecorder presenter;
         ModalScript script;
         script.Then([&](QDialog& d) {
             SelectUser(d, QStringLiteral("Bert"));
             world.Services().failSaves = true;
-            ClickDialogButton(d, UserManagerDialog::OpenId);
+            ClickDialogButton(d, QStringLiteral("Open"));
         });
-        MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+        frame->UsersAction().trigger();
         QCOMPARE(OpenName(*frame), std::string("Anna"));
         QCOMPARE(presenter.requests.size(), 1u);
         QCOMPARE(presenter.requests[0].title, QStringLiteral("Harunami Configuration Error"));
@@ -521,13 +467,13 @@ private slots:
 
     void UserManagerLeftWithoutOpeningKeepsTheOpenLearner_data()
     {
-        QTest::addColumn<int>("button");
-        QTest::newRow("Close") << int(UserManagerDialog::CloseId);
-        QTest::newRow("cancel") << int(CommandCancel);
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Close") << "Close";
+        QTest::newRow("cancel") << "cancel";
     }
     void UserManagerLeftWithoutOpeningKeepsTheOpenLearner()
     {
-        QFETCH(int, button);
+        QFETCH(QString, button);
         TestWorld world({"Anna", "Bert"}, "Anna");
         std::unique_ptr<MainFrame> frame = CreateFrame();
         QVERIFY(frame);
@@ -536,13 +482,13 @@ private slots:
         ModalScript script;
         script.Then([&](QDialog& d) {
             SelectUser(d, QStringLiteral("Bert"));
-            if (button == CommandCancel) {
+            if (button == QLatin1String("cancel")) {
                 d.reject();
             } else {
                 ClickDialogButton(d, button);
             }
         });
-        MenuAction(*frame, MainFrame::UsersCommand)->trigger();
+        frame->UsersAction().trigger();
         QCOMPARE(frame->OpenProgress(), before);
         QVERIFY(frame->isVisible());
         QCOMPARE(world.Services().progressSaves, saves);
@@ -562,7 +508,7 @@ private slots:
         });
         QTimer::singleShot(0, frame.get(), [&] {
             frame->activateWindow();
-            MenuAction(*frame, MainFrame::AboutCommand)->trigger();
+            frame->AboutAction().trigger();
             frame->close();
         });
         QCOMPARE(QApplication::exec(), NormalExitCode);
@@ -576,25 +522,32 @@ private slots:
         QVERIFY(frame);
         struct Item
         {
-            int id;
+            QAction* action;
             const char* text;
             bool image;
+            QKeySequence shortcut;
         };
         for (const Item& item :
-             {Item{MainFrame::UsersCommand, "Users", true}, Item{MainFrame::ExitCommand, "Exit", false},
-              Item{MainFrame::ContentsCommand, "Contents", true},
-              Item{MainFrame::WebSiteCommand, "Velmora Software site", false},
-              Item{MainFrame::AboutCommand, "About", false}}) {
-            QAction* action = MenuAction(*frame, item.id);
-            QVERIFY2(action != nullptr, item.text);
-            QCOMPARE(action->text(), QString::fromUtf8(item.text));
-            QCOMPARE(!action->icon().isNull(), item.image);
+             {Item{&frame->UsersAction(), "&Users", true, {}},
+              Item{&frame->ExitAction(), "E&xit", false, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+              Item{&frame->ZoomInAction(), "Zoom &In", false, QKeySequence::ZoomIn},
+              Item{&frame->ZoomOutAction(), "Zoom &Out", false, QKeySequence::ZoomOut},
+              Item{&frame->ResetZoomAction(), "&Reset Zoom", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
+              Item{&frame->GuideLinesAction(), "&Guide Lines", false, {}},
+              Item{&frame->ContentsAction(), "&Contents", true, {}},
+              Item{&frame->WebSiteAction(), "&Velmora Software site", false, {}},
+              Item{&frame->AboutAction(), "&About", false, {}}}) {
+            QCOMPARE(item.action->text(), QString::fromUtf8(item.text));
+            QCOMPARE(!item.action->icon().isNull(), item.image);
+            QCOMPARE(item.action->shortcut(), item.shortcut);
         }
+        QVERIFY(frame->GuideLinesAction().isCheckable());
         QStringList menus;
-        for (QAction* action : frame->MenuBar().actions()) {
+        for (QAction* action : frame->menuBar()->actions()) {
             menus << action->text();
         }
-        QCOMPARE(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Help")}));
+        QCOMPARE(menus,
+                 (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help")}));
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
@@ -614,11 +567,42 @@ private slots:
         }
         std::unique_ptr<MainFrame> frame = CreateFrame();
         QVERIFY(frame);
-        QAction* siteItem = MenuAction(*frame, MainFrame::WebSiteCommand);
-        QVERIFY(siteItem != nullptr);
-        QMenu* links = qobject_cast<QMenu*>(siteItem->parent());
+        QMenu* links = qobject_cast<QMenu*>(frame->WebSiteAction().parent());
         QVERIFY(links != nullptr);
         QCOMPARE(links->menuAction()->isVisible(), !site.isEmpty());
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
+    // Opened from a category, the learner changes: the category view held a category of the outgoing
+    // progress, which the frame destroys. It lets go first, and nothing that reaches the hidden view
+    // afterwards reads it (under the sanitizers a read of the freed progress ends the test).
+    void ChangeOfLearnerLetsTheCategoryViewGo()
+    {
+        TestWorld world({"Anna", "Bert"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        frame->show();
+        FrameTest::Learner(*frame).OpenCategory(QStringLiteral("Numbers"));
+        QCOMPARE(frame->CurrentView(), &frame->Category());
+        QVERIFY(frame->Category().LentProgress() != nullptr);
+
+        ModalScript script;
+        script.Then([&](QDialog& d) {
+            SelectUser(d, QStringLiteral("Bert"));
+            ClickDialogButton(d, QStringLiteral("Open"));
+        });
+        frame->UsersAction().trigger();
+        QCOMPARE(OpenName(*frame), std::string("Bert"));
+        QCOMPARE(frame->CurrentView(), &frame->Categories());
+        QCOMPARE(frame->Category().LentProgress(), nullptr);
+
+        // Keys that still reach the hidden view (Enter on its default button, Lesson) start nothing.
+        QTest::keyClick(&frame->Category(), Qt::Key_Return);
+        emit frame->Category().lessonRequested();
+        emit frame->Category().testRequested();
+        RunPendingWork();
+        QCOMPARE(frame->CurrentView(), &frame->Categories());
+        QVERIFY(frame->Category().PickLessonCharacters(MainFrame::LessonSize).empty());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main frame's states driven through the real views, as the learner moves between them.
+#include "app/MainFrame.h"
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
 #include "app/dialogs/UserManagerDialog.h"
@@ -10,13 +11,16 @@
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
 #include "app/views/LessonView.h"
-#include "app/views/MainFrame.h"
 #include "app/views/ReadingTestPage.h"
 #include "app/views/TestView.h"
 #include "app/views/WritingTestPage.h"
 #include "app/widgets/CharacterGrid.h"
+#include "app/widgets/FittedButtons.h"
 #include "common/CategoryProgress.h"
+#include "support/FrameLearner.h"
 #include "support/FrameTestWorld.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PendingWork.h"
 #include "support/TestPageSupport.h"
 #include "support/WidgetPictures.h"
 
@@ -35,170 +39,21 @@
 
 using namespace Harunami;
 using FrameTest::ClickDialogButton;
+using FrameTest::CloseInLoop;
+using FrameTest::CreateFrame;
+using FrameTest::Ids;
+using FrameTest::Learned;
+using FrameTest::Learner;
 using FrameTest::ModalScript;
+using FrameTest::NumbersProgress;
 using FrameTest::TestWorld;
+using FrameTest::Untested;
 using HarunamiCommon::CategoryProgress;
+using HarunamiTest::RunPendingWork;
 
 Q_DECLARE_METATYPE(std::vector<std::uint16_t>)
 
 namespace {
-using Ids = std::vector<std::uint16_t>;
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
-
-// <Progress> of the Numbers category with these lists, for config.xml.
-std::string NumbersProgress(const Ids& learned, const Ids& untested)
-{
-    std::ostringstream xml;
-    const auto list = [&xml](const char* name, const Ids& ids) {
-        if (ids.empty()) {
-            xml << "<" << name << "/>";
-            return;
-        }
-        xml << "<" << name << ">";
-        for (const std::uint16_t id : ids) {
-            xml << "<Character id=\"" << id << "\"/>";
-        }
-        xml << "</" << name << ">";
-    };
-    xml << "<Progress categoryId=\"0\">";
-    list("Learned", learned);
-    list("Untested", untested);
-    xml << "</Progress>";
-    return xml.str();
-}
-
-Ids Learned(const CategoryProgress& progress)
-{
-    Ids ids;
-    for (std::uint16_t i = 0; i < progress.GetLearnedCount(); ++i) {
-        ids.push_back(progress.GetLearned(i));
-    }
-    return ids;
-}
-
-Ids Untested(const CategoryProgress& progress)
-{
-    Ids ids;
-    for (std::uint16_t i = 0; i < progress.GetUntestedCount(); ++i) {
-        ids.push_back(progress.GetUntested(i));
-    }
-    return ids;
-}
-
-// The learner in front of a main frame: clicks, ticks and writes in whatever view it shows.
-class Learner
-{
-public:
-    explicit Learner(MainFrame& frame) : m_frame(frame) {}
-
-    static void Click(QWidget& control)
-    {
-        QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(8, control.height() / 2));
-        Settle();
-    }
-    void Press(DialogPanel& view, int id) const
-    {
-        QWidget* control = view.Controls().Control(id);
-        QVERIFY2(control != nullptr && control->isEnabled() && control->isVisible(),
-                 qPrintable(QString::number(id)));
-        Click(*control);
-    }
-
-    // Opens the category named name from the categories view.
-    void OpenCategory(const QString& name) const
-    {
-        auto& list = *m_frame.Categories().Controls().ControlAs<QTreeWidget>(CategoriesView::ListId);
-        const QList<QTreeWidgetItem*> rows = list.findItems(name, Qt::MatchStartsWith);
-        QVERIFY(!rows.isEmpty());
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(rows.front()).center());
-        Settle();
-        Press(m_frame.Categories(), CategoriesView::OpenId);
-    }
-
-    // Variant 1 of a character.
-    static HarunamiCommon::ElementVariant VariantOf(std::uint16_t id)
-    {
-        HarunamiCommon::IDatabase& database = GetDatabase();
-        return database.LoadElement(database.LoadCharacter(id)->GetElementId())->GetVariant(0);
-    }
-
-    // Confirms the three facts, traces every stroke and, when next, presses Next.
-    void TraceLessonCharacter(std::uint16_t id, bool next = true) const
-    {
-        LessonView& lesson = m_frame.Lesson();
-        for (const int box : {LessonView::OnReadingId, LessonView::KunReadingId, LessonView::MeaningId}) {
-            Click(*lesson.Controls().Control(box));
-        }
-        const HarunamiCommon::ElementVariant variant = VariantOf(id);
-        auto& input = *lesson.Controls().ControlAs<InputCanvas>(LessonView::InputCanvasId);
-        HarunamiTest::WriteStrokes(input, variant, 0, variant.GetStrokeCount());
-        Settle();
-        if (next) {
-            Press(lesson, LessonView::NextId);
-        }
-    }
-
-    // Answers the question the test view shows and presses Next.
-    void AnswerTestQuestion(bool right) const
-    {
-        TestView& test = m_frame.Test();
-        QVERIFY(test.CurrentCharacter() != nullptr);
-        const HarunamiCommon::Character& character = *test.CurrentCharacter();
-        if (!test.WritingPage().isHidden()) {
-            WritingTestPage& page = test.WritingPage();
-            if (!right) {
-                // Looking before writing makes the answer wrong.
-                HarunamiTest::ClickCanvas(page.Display());
-            }
-            const HarunamiCommon::ElementVariant variant = VariantOf(character.GetId());
-            HarunamiTest::WriteStrokes(page.Input(), variant, 0, variant.GetStrokeCount());
-        } else {
-            ReadingTestPage& page = test.ReadingPage();
-            const std::string on = character.GetOnReading().value_or("");
-            const std::string kun = character.GetKunReading().value_or("");
-            if (!right) {
-                HarunamiTest::ClickRadio(
-                    page, HarunamiTest::ReadingButtons(page, ReadingTestPage::OnRadioIds, on, false).front());
-            }
-            HarunamiTest::ClickRadio(
-                page, HarunamiTest::ReadingButtons(page, ReadingTestPage::OnRadioIds, on, true).front());
-            HarunamiTest::ClickRadio(
-                page, HarunamiTest::ReadingButtons(page, ReadingTestPage::KunRadioIds, kun, true).front());
-        }
-        Settle();
-        Press(test, TestView::NextId);
-    }
-
-    // Answers questions until the test ends: right, except for the characters in wrong.
-    void FinishTest(const Ids& wrong = {}, int maximumQuestions = 100) const
-    {
-        for (int i = 0; i < maximumQuestions && m_frame.CurrentView() == &m_frame.Test(); ++i) {
-            const std::uint16_t id = m_frame.Test().CurrentCharacter()->GetId();
-            AnswerTestQuestion(std::find(wrong.begin(), wrong.end(), id) == wrong.end());
-        }
-    }
-
-private:
-    MainFrame& m_frame;
-};
-
-std::unique_ptr<MainFrame> CreateFrame()
-{
-    return MainFrame::Create(FirstMainWindowRect(DialogFontBaseUnits()), MainFrame::Options{QString()});
-}
-
-int CloseInLoop(MainFrame& frame)
-{
-    QTimer::singleShot(0, &frame, [&frame] { frame.close(); });
-    return QApplication::exec();
-}
-
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -217,8 +72,8 @@ class ViewSwitchingTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Settle(); }
-    void cleanup() { Settle(); }
+    void init() { RunPendingWork(); }
+    void cleanup() { RunPendingWork(); }
 
     void OpeningACategoryAndGoingBack()
     {
@@ -233,7 +88,7 @@ private slots:
         QVERIFY(!frame->Categories().isVisible());
         QVERIFY(frame->CurrentCategory() != nullptr);
         QCOMPARE(frame->CurrentCategory()->GetCategoryId(), TestWorld::NumbersCategory);
-        learner.Press(frame->Category(), CategoryView::BackId);
+        learner.Press(frame->Category().BackButton());
         QCOMPARE(frame->CurrentView(), &frame->Categories());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
@@ -245,7 +100,7 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::LessonId);
+        learner.Press(frame->Category().LessonButton());
         QCOMPARE(frame->CurrentView(), &frame->Lesson());
         for (std::uint16_t id = 0; id < 5; ++id) {
             learner.TraceLessonCharacter(id);
@@ -266,7 +121,7 @@ private slots:
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
         // What the category view's Learn command reports, for a character that waits for a test.
-        SendViewNotify(frame->Category(), VN_LEARN_ONE, 6);
+        emit frame->Category().learnOneRequested(6);
         QCOMPARE(frame->CurrentView(), &frame->Lesson());
         learner.TraceLessonCharacter(6);
         QCOMPARE(Untested(*frame->CurrentCategory()), (Ids{6, 6}));
@@ -287,11 +142,11 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::LessonId);
+        learner.Press(frame->Category().LessonButton());
         learner.TraceLessonCharacter(0);
         learner.TraceLessonCharacter(1, false);
         if (!close) {
-            learner.Press(frame->Lesson(), LessonView::AbortId);
+            learner.Press(frame->Lesson().AbortButton());
             QCOMPARE(frame->CurrentView(), &frame->Category());
             QCOMPARE(Untested(*frame->CurrentCategory()), Ids{});
         }
@@ -324,7 +179,7 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::TestId);
+        learner.Press(frame->Category().TestButton());
         QCOMPARE(frame->CurrentView(), &frame->Test());
         QCOMPARE(frame->Test().Records().size(), std::min<std::size_t>(5, untested.size()));
         learner.FinishTest(wrong);
@@ -345,7 +200,7 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::TestId);
+        learner.Press(frame->Category().TestButton());
         // Answer until one character is passed and one failed; the rest stays open.
         for (int i = 0;
              i < 40 && (frame->Test().PassedCharacters().empty() || frame->Test().FailedCharacters().empty());
@@ -377,7 +232,7 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        learner.Press(frame->Category(), CategoryView::TestId);
+        learner.Press(frame->Category().TestButton());
         for (int i = 0; i < 40 && frame->Test().FailedCharacters().empty(); ++i) {
             learner.AnswerTestQuestion(false);
         }
@@ -385,14 +240,13 @@ private slots:
         QVERIFY(!failed.empty());
         ModalScript script;
         script.Then([](QDialog& d) {
-            auto& list = *static_cast<UserManagerDialog&>(d).Controls().ControlAs<QTreeWidget>(
-                UserManagerDialog::UserListId);
+            QTreeWidget& list = static_cast<UserManagerDialog&>(d).List();
             const QList<QTreeWidgetItem*> rows = list.findItems(QStringLiteral("Bert"), Qt::MatchExactly);
             QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                               list.visualItemRect(rows.front()).center());
-            ClickDialogButton(d, UserManagerDialog::OpenId);
+            ClickDialogButton(d, QStringLiteral("Open"));
         });
-        frame->RunCommand(MainFrame::UsersCommand);
+        frame->UsersAction().trigger();
         QCOMPARE(frame->CurrentView(), &frame->Categories());
         const std::string config = world.ReadConfig();
         Ids left{0, 1};
@@ -406,20 +260,26 @@ private slots:
         TestWorld world({"Anna"}, "Anna");
         std::unique_ptr<MainFrame> frame = CreateFrame();
         QVERIFY(frame);
+        frame->show();
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        // The window fits the view below the menu bar exactly.
-        QCOMPARE(frame->size(),
-                 QSize(frame->Category().width(), frame->Category().height() + frame->MenuBar().height()));
-        QCOMPARE(frame->Category().pos(), QPoint(0, frame->MenuBar().height()));
+        // The view fills the window below the menu bar.
+        QCOMPARE(frame->Category().geometry(), frame->centralWidget()->rect());
+        QCOMPARE(frame->centralWidget()->y(), frame->menuBar()->height());
+        frame->Category().RetestButton().setFocus();
+        const QWidget* focused = frame->focusWidget();
         const QRect frameBefore = frame->geometry();
         const QRect viewBefore = frame->Category().geometry();
         frame->move(frameBefore.topLeft() + QPoint(30, 20));
         const QRect moved = frame->geometry();
+
         frame->ShowView(frame->Category());
+
+        QVERIFY(frame->Category().isVisible());
+        QCOMPARE(frame->CurrentView(), &frame->Category());
         QCOMPARE(frame->geometry(), moved);
         QCOMPARE(frame->Category().geometry(), viewBefore);
-        QCOMPARE(frame->CurrentView(), &frame->Category());
+        QCOMPARE(frame->focusWidget(), focused);
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame-category"));
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
@@ -431,11 +291,10 @@ private slots:
         QVERIFY(frame);
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
-        HarunamiTest::RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        HarunamiTest::MessageBoxRecorder presenter;
         // Categories are read from the file each time: a damaged file fails the refresh after Back.
         world.Services().failCategoryLoads = true;
-        QTimer::singleShot(0, frame.get(), [&] { learner.Press(frame->Category(), CategoryView::BackId); });
+        QTimer::singleShot(0, frame.get(), [&] { learner.Press(frame->Category().BackButton()); });
         // Should the close never come, the loop ends anyway and the test fails instead of hanging.
         QTimer::singleShot(10000, frame.get(), [] { QCoreApplication::exit(-1); });
         const int exitCode = QApplication::exec();

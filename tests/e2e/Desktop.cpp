@@ -42,6 +42,23 @@ bool Desktop::HasWindow(const QString& title) const
                 .isEmpty();
 }
 
+std::optional<QRect> Desktop::Maximise(const QString& title) const
+{
+    const QString window = XDo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), Exactly(title)})
+                               .section(QLatin1Char('\n'), 0, 0)
+                               .trimmed();
+    if (window.isEmpty()) {
+        return std::nullopt;
+    }
+    // There is no window manager on this display: the window is moved and sized to the screen directly.
+    XDo({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"),
+         QStringLiteral("0")});
+    XDo({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("100%"),
+         QStringLiteral("100%")});
+    return WaitForWindow(title, std::chrono::seconds(10));
+}
+
 std::optional<QRect> Desktop::WaitForWindow(const QString& title, std::chrono::milliseconds timeout) const
 {
     QString window;

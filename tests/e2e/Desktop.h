@@ -26,6 +26,9 @@ public:
     bool HasWindow(const QString& title) const;
     // Waits until no shown window is titled title; false when one still is after timeout.
     bool WaitForWindowGone(const QString& title, std::chrono::milliseconds timeout) const;
+    // Makes the shown window titled title take the whole screen, as a window manager maximises it, and
+    // returns its new client rectangle.
+    std::optional<QRect> Maximise(const QString& title) const;
 
     // Clicks (or double-clicks) the left button at a screen point.
     void Click(QPoint at, bool twice = false) const;

@@ -10,10 +10,12 @@
 //
 // Arguments: <installed program> <installed database> <artifacts folder>.
 #include "app/canvas/CanvasWindow.h"
+#include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
 #include "app/dialogs/AddUserDialog.h"
 #include "app/dialogs/UserManagerDialog.h"
 #include "app/shell/Application.h"
+#include "app/shell/DialogUnits.h"
 #include "app/shell/Services.h"
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
@@ -21,6 +23,7 @@
 #include "app/views/ReadingTestPage.h"
 #include "app/views/TestView.h"
 #include "app/views/WritingTestPage.h"
+#include "app/widgets/FittedButtons.h"
 #include "common/Category.h"
 #include "common/ConfigStore.h"
 #include "common/Database.h"
@@ -32,8 +35,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
@@ -161,15 +168,39 @@ public:
         category = std::make_unique<CategoryView>(nullptr);
         lesson = std::make_unique<LessonView>(nullptr);
         test = std::make_unique<TestView>(nullptr);
+        // The program's menu bar, for its height.
+        menuBar = std::make_unique<QMenuBar>();
+        for (const char* menu : {"&File", "&View", "&Help"}) {
+            menuBar->addMenu(QString::fromLatin1(menu));
+        }
         progress.SetName(LearnerName.toStdString());
         categories->SetUser(&progress);
         category->SetCategory(progress.GetCategory(Grade1));
-        for (QWidget* widget : std::initializer_list<QWidget*>{manager.get(), addUser.get(), categories.get(),
-                                                               category.get(), lesson.get(), test.get()}) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{manager.get(), addUser.get()}) {
             Prepare(*widget);
         }
     }
     ~Copies() { ReleaseServices(); }
+
+    // The views as the main window shows them in a client area of client: in the designed font, below the
+    // menu bar. Returns the menu bar's height.
+    int LayOutViews(const QSize& client)
+    {
+        const int bar = menuBar->sizeHint().height();
+        for (QWidget* view : Views()) {
+            view->setFont(DialogFont());
+            view->resize(client.width(), client.height() - bar);
+            Prepare(*view);
+            view->resize(client.width(), client.height() - bar);
+            QCoreApplication::processEvents();
+        }
+        return bar;
+    }
+
+    std::vector<QWidget*> Views() const
+    {
+        return {categories.get(), category.get(), lesson.get(), test.get()};
+    }
 
     // The picture of the test view showing page with character id.
     QImage TestPage(std::size_t page, std::uint16_t id)
@@ -182,26 +213,25 @@ public:
         } else {
             reading.SetCharacter(*character);
         }
-        writing.setVisible(page == TestView::WritingPageIndex);
-        reading.setVisible(page == TestView::ReadingPageIndex);
+        // The page as the test view shows it: the current one of its page area.
+        test->findChild<QStackedWidget*>()->setCurrentWidget(page == TestView::WritingPageIndex
+                                                                 ? static_cast<QWidget*>(&writing)
+                                                                 : static_cast<QWidget*>(&reading));
         QCoreApplication::processEvents();
         return test->grab().toImage();
     }
 
-    // The picture of a reading page radio button showing text, not checked. It is taken from the page, with
-    // whatever lies across the button there: the first button of a group overlaps the group's frame, and
-    // without the frame a similar text on a button below would look closer than the right one.
-    QImage Radio(int id, const QString& text)
+    // The picture of a reading page radio button showing text, not checked. It is taken from the page, as the
+    // screen shows it, with whatever lies across the button there.
+    QImage Radio(CandidateButton& radio, const QString& text)
     {
         ReadingTestPage& reading = test->ReadingPage();
-        test->WritingPage().setVisible(false);
-        reading.setVisible(true);
-        auto* radio = reading.Controls().ControlAs<QRadioButton>(id);
-        radio->setText(text);
-        radio->setChecked(false);
-        radio->show();
+        test->findChild<QStackedWidget*>()->setCurrentWidget(&reading);
+        radio.SetText(text);
+        radio.setChecked(false);
+        radio.show();
         QCoreApplication::processEvents();
-        return reading.grab(QRect(radio->mapTo(&reading, QPoint(0, 0)), radio->size())).toImage();
+        return reading.grab(QRect(radio.mapTo(&reading, QPoint(0, 0)), radio.size())).toImage();
     }
 
     QTemporaryDir m_folder;
@@ -212,6 +242,7 @@ public:
     std::unique_ptr<CategoryView> category;
     std::unique_ptr<LessonView> lesson;
     std::unique_ptr<TestView> test;
+    std::unique_ptr<QMenuBar> menuBar;
 };
 
 // A reading as the program shows it.
@@ -267,28 +298,33 @@ private:
     {
         const QRect manager = Window(ManagerTitle);
         m_desktop.Save(QStringLiteral("user-manager"));
-        m_desktop.Click(
-            manager.topLeft() +
-            CentreIn(*m_copies.manager->Controls().Control(UserManagerDialog::AddId), *m_copies.manager));
+        m_copies.manager->resize(manager.size());
+        m_desktop.Click(manager.topLeft() + CentreIn(m_copies.manager->AddButton(), *m_copies.manager));
         const QRect add = Window(AddTitle);
-        m_desktop.Click(
-            add.topLeft() +
-            CentreIn(*m_copies.addUser->Controls().Control(AddUserDialog::NameEditId), *m_copies.addUser));
+        m_copies.addUser->resize(add.size());
+        QCoreApplication::processEvents();
+        m_desktop.Click(add.topLeft() + CentreIn(m_copies.addUser->NameEdit(), *m_copies.addUser));
         m_desktop.Type(LearnerName);
         Pause(300ms);
         m_desktop.Save(QStringLiteral("add-user"));
-        m_desktop.Click(add.topLeft() + CentreIn(*m_copies.addUser->Controls().Control(AddUserDialog::OkId),
-                                                 *m_copies.addUser));
+        m_desktop.Click(add.topLeft() + CentreIn(m_copies.addUser->OkButton(), *m_copies.addUser));
         if (!m_desktop.WaitForWindowGone(AddTitle, 10s)) {
             Fail(QStringLiteral("the add-user dialog stayed"));
         }
         Pause(300ms);
         m_desktop.Save(QStringLiteral("user-added"));
-        m_desktop.Click(
-            manager.topLeft() +
-            CentreIn(*m_copies.manager->Controls().Control(UserManagerDialog::OpenId), *m_copies.manager));
-        m_main = Window(MainTitle);
-        m_bar = m_main.height() - m_copies.categories->height();
+        m_desktop.Click(manager.topLeft() + CentreIn(m_copies.manager->OpenButton(), *m_copies.manager));
+        Window(MainTitle);
+        Pause(300ms);
+        m_desktop.Save(QStringLiteral("categories-designed-size"));
+        // The learner maximises the window: the writing square takes most of the screen.
+        const std::optional<QRect> maximised = m_desktop.Maximise(MainTitle);
+        if (!maximised) {
+            Fail(QStringLiteral("the main window could not be maximised"));
+        }
+        m_main = *maximised;
+        Pause(500ms);
+        m_bar = m_copies.LayOutViews(m_main.size());
         Say(QStringLiteral("main window at %1,%2 %3x%4, menu bar %5 px")
                 .arg(m_main.x())
                 .arg(m_main.y())
@@ -301,14 +337,11 @@ private:
     // A point of a view, on the screen.
     QPoint InView(const QPoint& point) const { return m_main.topLeft() + QPoint(0, m_bar) + point; }
 
-    void Press(DialogPanel& copy, int id)
-    {
-        m_desktop.Click(InView(CentreIn(*copy.Controls().Control(id), copy)));
-    }
+    void Press(QWidget& button, QWidget& view) { m_desktop.Click(InView(CentreIn(button, view))); }
 
     void OpenGrade1()
     {
-        auto& list = *m_copies.categories->Controls().ControlAs<QTreeWidget>(CategoriesView::ListId);
+        QTreeWidget& list = m_copies.categories->List();
         QTreeWidgetItem* row = list.topLevelItem(Grade1);
         if (row == nullptr || !row->text(0).startsWith(QStringLiteral("Grade 1"))) {
             Fail(QStringLiteral("no Grade 1 row"));
@@ -317,7 +350,7 @@ private:
         m_desktop.Click(InView(list.viewport()->mapTo(m_copies.categories.get(), rowRect.center())));
         Pause(200ms);
         m_desktop.Save(QStringLiteral("grade-1-selected"));
-        Press(*m_copies.categories, CategoriesView::OpenId);
+        Press(m_copies.categories->OpenButton(), *m_copies.categories);
         Pause(500ms);
         m_desktop.Save(QStringLiteral("category"));
     }
@@ -345,20 +378,27 @@ private:
     std::vector<std::uint16_t> TakeLesson()
     {
         const std::vector<std::uint16_t> taught = m_copies.category->PickLessonCharacters(5);
-        Press(*m_copies.category, CategoryView::LessonId);
+        Press(m_copies.category->LessonButton(), *m_copies.category);
         Pause(500ms);
         LessonView& lesson = *m_copies.lesson;
+        lesson.Start({taught.front()});
+        QCoreApplication::processEvents();
+        Say(QStringLiteral("lesson: writing square of %1 px").arg(lesson.Input().width()));
+        if (lesson.Input().width() < 2 * m_copies.lesson->Display().width()) {
+            Fail(QStringLiteral("the writing square did not grow with the window"));
+        }
         for (std::size_t i = 0; i < taught.size(); ++i) {
             Say(QStringLiteral("lesson: character %1").arg(taught[i]));
-            for (const int box : {LessonView::OnReadingId, LessonView::KunReadingId, LessonView::MeaningId}) {
-                m_desktop.Click(InView(MarkIn(*lesson.Controls().Control(box), lesson)));
+            for (QWidget* box : std::initializer_list<QWidget*>{
+                     &lesson.OnReadingBox(), &lesson.KunReadingBox(), &lesson.MeaningBox()}) {
+                m_desktop.Click(InView(MarkIn(*box, lesson)));
             }
-            Write(taught[i], *lesson.Controls().ControlAs<InputCanvas>(LessonView::InputCanvasId), lesson);
+            Write(taught[i], lesson.Input(), lesson);
             SettledView();
             if (i == 0) {
                 m_desktop.Save(QStringLiteral("lesson-traced"));
             }
-            Press(lesson, LessonView::NextId);
+            Press(lesson.NextButton(), lesson);
             Pause(400ms);
         }
         m_desktop.Save(QStringLiteral("after-lesson"));
@@ -410,30 +450,30 @@ private:
         return found;
     }
 
-    // Clicks the radio button of group ids that shows text.
-    void PickReading(const std::array<int, CandidatesPerGroup>& ids, const QString& text)
+    // Clicks the radio button of a group that shows text.
+    void PickReading(bool on, const QString& text)
     {
         ReadingTestPage& page = m_copies.test->ReadingPage();
         SettledView();
         const QImage screen = m_desktop.Screenshot();
         double best = std::numeric_limits<double>::max();
-        int chosen = ids.front();
-        for (const int id : ids) {
-            const QWidget& radio = *page.Controls().Control(id);
+        std::size_t chosen = 0;
+        for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
+            CandidateButton& radio = on ? page.OnButton(k) : page.KunButton(k);
             const QRect onScreen(InView(radio.mapTo(m_copies.test.get(), QPoint(0, 0))), radio.size());
-            const double difference = Difference(screen.copy(onScreen), m_copies.Radio(id, text));
+            const double difference = Difference(screen.copy(onScreen), m_copies.Radio(radio, text));
             if (difference < best) {
                 best = difference;
-                chosen = id;
+                chosen = k;
             }
         }
-        const QWidget& radio = *page.Controls().Control(chosen);
+        const QWidget& radio = on ? page.OnButton(chosen) : page.KunButton(chosen);
         m_desktop.Click(InView(radio.mapTo(m_copies.test.get(), QPoint(6, radio.height() / 2))));
     }
 
     void TakeTest(const std::vector<std::uint16_t>& taught)
     {
-        Press(*m_copies.category, CategoryView::TestId);
+        Press(m_copies.category->TestButton(), *m_copies.category);
         Pause(600ms);
         bool firstWriting = true;
         bool firstReading = true;
@@ -458,11 +498,11 @@ private:
                     m_desktop.Save(QStringLiteral("test-reading"));
                 }
                 const auto character = GetDatabase().LoadCharacter(id);
-                PickReading(ReadingTestPage::OnRadioIds, Shown(character->GetOnReading()));
-                PickReading(ReadingTestPage::KunRadioIds, Shown(character->GetKunReading()));
+                PickReading(true, Shown(character->GetOnReading()));
+                PickReading(false, Shown(character->GetKunReading()));
             }
             Pause(300ms);
-            Press(test, TestView::NextId);
+            Press(test.NextButton(), test);
             Pause(500ms);
         }
         m_desktop.Save(QStringLiteral("test-never-ended"));

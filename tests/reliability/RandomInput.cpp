@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "RandomInput.h"
 
+#include "app/MainFrame.h"
 #include "app/canvas/CanvasWindow.h"
 #include "app/canvas/InputCanvas.h"
 #include "app/dialogs/UserManagerDialog.h"
-#include "app/shell/ControlHost.h"
 #include "app/shell/Services.h"
+#include "app/views/CharacterRecords.h"
 #include "app/views/LessonView.h"
-#include "app/views/MainFrame.h"
 #include "app/views/ReadingTestPage.h"
 #include "app/views/TestPage.h"
 #include "app/views/TestView.h"
 #include "app/views/WritingTestPage.h"
+#include "app/widgets/FittedButtons.h"
 #include "common/IDatabase.h"
 #include "common/PolylineToolkit.h"
 
@@ -319,7 +320,7 @@ void RandomInput::Act(QWidget& window)
         }
     } else if (auto* frame = dynamic_cast<Harunami::MainFrame*>(&window)) {
         // The menu bar: a click on one of its menus opens it, the next steps act on it.
-        QMenuBar& bar = frame->MenuBar();
+        QMenuBar& bar = *frame->menuBar();
         const QList<QAction*> menus = bar.actions();
         if (!menus.isEmpty()) {
             QAction* menu = menus[Below(static_cast<int>(menus.size()))];
@@ -348,7 +349,7 @@ void RandomInput::ActOnMenu(QMenu& menu)
     }
     QAction* action = actions[static_cast<std::size_t>(Below(static_cast<int>(actions.size())))];
     // Leaving the program costs a new start with its preload; most of the time the learner thinks better.
-    if (action->data().toInt() == Harunami::MainFrame::ExitCommand && !Chance(0.1)) {
+    if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Q) && !Chance(0.1)) {
         QTest::keyClick(&menu, Qt::Key_Escape);
         Count(1);
         return;
@@ -360,7 +361,7 @@ void RandomInput::ActOnMenu(QMenu& menu)
 namespace {
 QString LabelText(const std::optional<std::string>& text)
 {
-    return text && !text->empty() ? Harunami::DisplayText(*text) : QStringLiteral("N/A");
+    return Harunami::FactText(text);
 }
 } // namespace
 
@@ -402,26 +403,20 @@ bool RandomInput::ActKnowingly(Harunami::MainFrame& frame)
         return true;
     };
     if (view == &frame.Lesson()) {
-        const Harunami::ControlHost& controls = frame.Lesson().Controls();
-        const auto text = [&controls](int id) {
-            const auto* button = qobject_cast<const QAbstractButton*>(controls.Control(id));
-            return button != nullptr ? button->text() : QString();
-        };
-        const std::uint16_t id =
-            CharacterShown(text(Harunami::LessonView::OnReadingId), text(Harunami::LessonView::KunReadingId),
-                           text(Harunami::LessonView::MeaningId));
-        auto* canvas = controls.ControlAs<Harunami::InputCanvas>(Harunami::LessonView::InputCanvasId);
-        if (id == 0xFFFF || canvas == nullptr) {
+        Harunami::LessonView& lesson = frame.Lesson();
+        const std::uint16_t id = CharacterShown(lesson.OnReadingBox().Text(), lesson.KunReadingBox().Text(),
+                                                lesson.MeaningBox().Text());
+        if (id == 0xFFFF) {
             return false;
         }
-        if (nextStroke(*canvas, id)) {
+        if (nextStroke(lesson.Input(), id)) {
             return true;
         }
         // Traced: the facts confirmed one by one, then on to the next character.
-        for (const int box : {Harunami::LessonView::OnReadingId, Harunami::LessonView::KunReadingId,
-                              Harunami::LessonView::MeaningId, Harunami::LessonView::NextId}) {
-            auto* button = qobject_cast<QAbstractButton*>(controls.Control(box));
-            if (button != nullptr && button->isVisible() && button->isEnabled() &&
+        for (QAbstractButton* button :
+             std::initializer_list<QAbstractButton*>{&lesson.OnReadingBox(), &lesson.KunReadingBox(),
+                                                     &lesson.MeaningBox(), &lesson.NextButton()}) {
+            if (button->isVisible() && button->isEnabled() &&
                 !(button->isCheckable() && button->isChecked())) {
                 QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
                 Count(1);
@@ -438,9 +433,8 @@ bool RandomInput::ActKnowingly(Harunami::MainFrame& frame)
         nextStroke(frame.Test().WritingPage().Input(), character.GetId())) {
         return true;
     }
-    if (auto* next =
-            qobject_cast<QAbstractButton*>(frame.Test().Controls().Control(Harunami::TestView::NextId));
-        next != nullptr && next->isVisible() && next->isEnabled() && Chance(0.5)) {
+    if (QAbstractButton* next = &frame.Test().NextButton();
+        next->isVisible() && next->isEnabled() && Chance(0.5)) {
         QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(6, next->height() / 2));
         Count(1);
         return true;
@@ -451,9 +445,9 @@ bool RandomInput::ActKnowingly(Harunami::MainFrame& frame)
     Harunami::ReadingTestPage& page = frame.Test().ReadingPage();
     const bool on = Chance(0.5);
     const QString answer = LabelText(on ? character.GetOnReading() : character.GetKunReading());
-    for (const int id : on ? Harunami::ReadingTestPage::OnRadioIds : Harunami::ReadingTestPage::KunRadioIds) {
-        auto* radio = page.Controls().ControlAs<QRadioButton>(id);
-        if (radio != nullptr && radio->isVisible() && radio->isEnabled() && radio->text() == answer) {
+    for (std::size_t k = 0; k < Harunami::CandidatesPerGroup; ++k) {
+        Harunami::CandidateButton* radio = on ? &page.OnButton(k) : &page.KunButton(k);
+        if (radio->isVisible() && radio->isEnabled() && radio->Text() == answer) {
             QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
             Count(1);
             return true;

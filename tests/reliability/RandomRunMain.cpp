@@ -8,9 +8,9 @@
 // harunami_random_run [--events N] [--seconds S] [--seed X] [--database FILE] [--growth-mib M]
 // With HARUNAMI_KEEP_RUN set, the run's folder (data, config.xml, settings) stays for a look afterwards.
 #include "RandomInput.h"
+#include "app/MainFrame.h"
 #include "app/shell/Application.h"
 #include "app/views/CategoryView.h"
-#include "app/views/MainFrame.h"
 #include "app/views/ReadingTestPage.h"
 #include "app/views/TestView.h"
 #include "common/ConfigStore.h"

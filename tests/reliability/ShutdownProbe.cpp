@@ -4,11 +4,12 @@
 // finished test records (character 5 passed in category 0) in the open progress only, says "ready" on
 // standard output and waits to be ended. With the argument "about" it then opens the About box, a modal
 // dialog, and says "modal-shown". Message boxes are written out instead of shown.
+#include "app/MainFrame.h"
 #include "app/shell/Application.h"
-#include "app/shell/MessageBox.h"
-#include "app/views/MainFrame.h"
 #include "common/UserProgress.h"
+#include "support/MessageBoxRecorder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -22,23 +23,15 @@ void Say(const std::string& line)
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
-
-class PrintingPresenter final : public IMessageBoxPresenter
-{
-public:
-    MessageResult Present(const MessageBoxRequest& request) override
-    {
-        Say("box " + request.title.toStdString() + "|" + request.text.toStdString());
-        return MessageResult::Ok;
-    }
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool about = argc > 1 && std::string(argv[1]) == "about";
-    PrintingPresenter presenter;
-    const ScopedMessageBoxPresenter presenterScope(presenter);
+    HarunamiTest::MessageBoxRecorder boxes;
+    boxes.onPresent = [](const MessageBoxRequest& request) {
+        Say("box " + request.title.toStdString() + "|" + request.text.toStdString());
+    };
     StartupOptions options;
     options.instanceDirectory = qEnvironmentVariable("HARUNAMI_INSTANCE_DIR");
     options.createMainWindow = [about](const QRect& firstRect) -> std::unique_ptr<QWidget> {
@@ -54,7 +47,7 @@ int main(int argc, char** argv)
             Say("ready");
             if (about) {
                 QTimer::singleShot(0, shown, [] { Say("modal-shown"); });
-                shown->RunCommand(MainFrame::AboutCommand);
+                shown->AboutAction().trigger();
             }
         });
         return frame;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/canvas/CanvasWindow.h"
+#include "support/WidgetPictures.h"
 
 #include <QColor>
 #include <QImage>
@@ -11,16 +12,6 @@
 #include <initializer_list>
 
 namespace HarunamiTest {
-
-// A picture name for the running test: prefix, test function and data row.
-inline QString PictureName(const QString& prefix)
-{
-    QString name = prefix + QLatin1Char('-') + QLatin1String(QTest::currentTestFunction());
-    if (const char* row = QTest::currentDataTag()) {
-        name += QLatin1Char('-') + QString::fromLatin1(row).replace(QLatin1Char(' '), QLatin1Char('-'));
-    }
-    return name;
-}
 
 // The widget position of a client point of the canvas (inside its frame).
 inline QPoint At(const Harunami::CanvasWindow& canvas, int x, int y)

@@ -3,13 +3,18 @@
 
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
-#include "app/shell/ViewNotify.h"
+#include "app/views/CategoriesView.h"
+#include "app/views/CategoryView.h"
 #include "app/widgets/CharacterGrid.h"
 #include "common/ConfigStore.h"
 #include "common/Database.h"
 #include "common/DatabaseWriter.h"
 #include "common/ElementPayload.h"
 #include "common/Exceptions.h"
+#include "support/FakeDatabase.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/ScopedServices.h"
+#include "support/SignalRecorder.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -76,32 +81,21 @@ struct DatabaseWatch
 };
 
 // The real reader over the test's file, with the failures and observations of a watch.
-class WatchedDatabase final : public IDatabase
+inline std::unique_ptr<IDatabase> WatchedDatabase(const std::string& file, DatabaseWatch& watch)
 {
-public:
-    WatchedDatabase(const std::string& file, DatabaseWatch& watch) : m_inner(file), m_watch(watch) {}
-    bool ElementExists(std::uint16_t id) override { return m_inner.ElementExists(id); }
-    std::unique_ptr<Element> LoadElement(std::uint16_t id) override { return m_inner.LoadElement(id); }
-    bool CharacterExists(std::uint16_t id) override { return m_inner.CharacterExists(id); }
-    std::unique_ptr<Character> LoadCharacter(std::uint16_t id) override
-    {
+    auto database = std::make_unique<HarunamiTest::FakeDatabase>(std::make_unique<Database>(file));
+    database->beforeLoad = [&watch](HarunamiTest::FakeDatabase::Record kind, std::uint16_t id) {
+        if (kind != HarunamiTest::FakeDatabase::Record::Character) {
+            return;
+        }
         const QCursor* cursor = QApplication::overrideCursor();
-        m_watch.cursorsAtLoads.push_back(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
-        if (m_watch.failingCharacters.contains(id)) {
+        watch.cursorsAtLoads.push_back(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+        if (watch.failingCharacters.contains(id)) {
             throw DatabaseLoadException("Unable to load character");
         }
-        return m_inner.LoadCharacter(id);
-    }
-    std::unique_ptr<Category> LoadCategory(std::uint16_t id) override { return m_inner.LoadCategory(id); }
-    std::uint16_t CharacterCount() const override { return m_inner.CharacterCount(); }
-    std::uint16_t ElementCount() const override { return m_inner.ElementCount(); }
-    std::uint16_t CategoryCount() const override { return m_inner.CategoryCount(); }
-    void Preload(IProgress* progress) override { m_inner.Preload(progress); }
-
-private:
-    Database m_inner;
-    DatabaseWatch& m_watch;
-};
+    };
+    return database;
+}
 
 // A database built by writer and a config.xml in a temporary folder, installed as the process's services
 // for the lifetime of this object.
@@ -118,23 +112,17 @@ public:
         const std::string configFile = m_folder.filePath(QStringLiteral("config.xml")).toStdString();
         writer.WriteFile(database);
         std::ofstream(configFile) << config;
-        Harunami::ReleaseServices();
-        Harunami::SetServiceFactories(
+        m_services = std::make_unique<HarunamiTest::ScopedServices>(
             [this, database]() -> std::unique_ptr<IDatabase> {
                 if (m_watch.failOpening) {
                     throw DatabaseLoadException("Unable to open database");
                 }
-                return std::make_unique<WatchedDatabase>(database, m_watch);
+                return WatchedDatabase(database, m_watch);
             },
             [configFile]() -> std::unique_ptr<IConfigStore> {
                 return std::make_unique<ConfigStore>(configFile,
                                                      []() -> IDatabase& { return Harunami::GetDatabase(); });
             });
-    }
-    ~TestServices()
-    {
-        Harunami::ReleaseServices();
-        Harunami::SetServiceFactories({}, {});
     }
     TestServices(const TestServices&) = delete;
     TestServices& operator=(const TestServices&) = delete;
@@ -144,6 +132,7 @@ public:
 private:
     QTemporaryDir m_folder;
     DatabaseWatch m_watch;
+    std::unique_ptr<HarunamiTest::ScopedServices> m_services;
 };
 
 // The real database at $HARUNAMI_DATABASE, preloaded as at start-up, installed as the process's database for
@@ -153,19 +142,13 @@ class RealDatabase
 public:
     RealDatabase()
     {
-        const QString file = qEnvironmentVariable("HARUNAMI_DATABASE");
-        if (file.isEmpty() || !QFileInfo::exists(file)) {
+        HarunamiCommon::Database* shared = HarunamiTest::SharedRealDatabase();
+        if (shared == nullptr) {
             return;
         }
-        Harunami::ReleaseServices();
-        Harunami::SetServiceFactories([file] { return std::make_unique<Database>(file.toStdString()); }, {});
-        Harunami::GetDatabase().Preload(nullptr);
+        m_services = std::make_unique<HarunamiTest::ScopedServices>(
+            [shared] { return std::make_unique<HarunamiTest::FakeDatabase>(*shared); });
         m_available = true;
-    }
-    ~RealDatabase()
-    {
-        Harunami::ReleaseServices();
-        Harunami::SetServiceFactories({}, {});
     }
     RealDatabase(const RealDatabase&) = delete;
     RealDatabase& operator=(const RealDatabase&) = delete;
@@ -186,54 +169,51 @@ public:
 
 private:
     bool m_available = false;
+    std::unique_ptr<HarunamiTest::ScopedServices> m_services;
 };
 
-// What a view reported.
-struct Note
-{
-    const QWidget* sender = nullptr;
-    std::uint16_t code = 0;
-    std::uint16_t characterId = 0;
-};
-
-// Stands where the main frame does: hosts views, records what they report and may react to it.
-class Host : public QWidget, public Harunami::IViewNotifyReceiver
+// Stands where the main frame does: hosts views and records what they say, in order, by signal name (with a
+// character id for learnOneRequested, a category id for categoryOpened); may react to it.
+class Host : public QWidget
 {
 public:
-    void OnViewNotify(const QWidget& sender, std::uint32_t parameter) override
+    void Watch(Harunami::CategoryView* view)
     {
-        const Note note{&sender, Harunami::ViewNotifyCode(parameter),
-                        Harunami::ViewNotifyCharacterId(parameter)};
-        notes.push_back(note);
-        if (react) {
-            react(note);
+        m_signals.Watch(view, &Harunami::CategoryView::lessonRequested, QStringLiteral("lessonRequested"));
+        m_signals.Watch(view, &Harunami::CategoryView::learnOneRequested,
+                        QStringLiteral("learnOneRequested"));
+        m_signals.Watch(view, &Harunami::CategoryView::testRequested, QStringLiteral("testRequested"));
+        m_signals.Watch(view, &Harunami::CategoryView::backRequested, QStringLiteral("backRequested"));
+        ReactToAll();
+    }
+    void Watch(Harunami::CategoriesView* view)
+    {
+        m_signals.Watch(view, &Harunami::CategoriesView::categoryOpened, QStringLiteral("categoryOpened"));
+        ReactToAll();
+    }
+
+    // The signals so far, by name.
+    QStringList Names() const { return m_signals.Names(); }
+    // The signals so far.
+    const std::vector<HarunamiTest::SignalRecorder::Signal>& Signals() const { return m_signals.Signals(); }
+
+    // Runs after any signal.
+    std::function<void()> react;
+
+private:
+    void ReactToAll()
+    {
+        for (const char* name :
+             {"lessonRequested", "learnOneRequested", "testRequested", "backRequested", "categoryOpened"}) {
+            m_signals.OnSignal(QLatin1String(name), [this] {
+                if (react) {
+                    react();
+                }
+            });
         }
     }
 
-    // The codes reported, in order.
-    QList<int> Codes() const
-    {
-        QList<int> codes;
-        for (const Note& note : notes) {
-            codes.append(note.code);
-        }
-        return codes;
-    }
-
-    std::vector<Note> notes;
-    std::function<void(const Note&)> react;
-};
-
-// Records message boxes instead of showing them.
-class RecordingPresenter : public Harunami::IMessageBoxPresenter
-{
-public:
-    Harunami::MessageResult Present(const Harunami::MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        return Harunami::MessageResult::Ok;
-    }
-    std::vector<Harunami::MessageBoxRequest> requests;
+    HarunamiTest::SignalRecorder m_signals;
 };
 
 // The values of a grid's items in one group, or of all items for NoGroup, in sequence order.

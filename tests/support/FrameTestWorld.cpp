@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "support/FrameTestWorld.h"
 
-#include "app/shell/ControlHost.h"
-#include "app/shell/ModalDialog.h"
 #include "app/shell/Services.h"
 #include "common/ConfigStore.h"
 #include "common/Database.h"
 #include "common/DatabaseWriter.h"
 #include "common/Exceptions.h"
+#include "support/FakeDatabase.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,35 +43,17 @@ Element CharacterElement(int index)
 }
 
 // The real database, whose category reads can be made to fail as a damaged file makes them.
-class SwitchableDatabase final : public IDatabase
+std::unique_ptr<IDatabase> SwitchableDatabase(std::unique_ptr<Database> database,
+                                              std::shared_ptr<TestWorld::State> state)
 {
-public:
-    SwitchableDatabase(std::unique_ptr<Database> database, std::shared_ptr<TestWorld::State> state)
-        : m_database(std::move(database)), m_state(std::move(state))
-    {}
-    bool ElementExists(std::uint16_t id) override { return m_database->ElementExists(id); }
-    std::unique_ptr<Element> LoadElement(std::uint16_t id) override { return m_database->LoadElement(id); }
-    bool CharacterExists(std::uint16_t id) override { return m_database->CharacterExists(id); }
-    std::unique_ptr<Character> LoadCharacter(std::uint16_t id) override
-    {
-        return m_database->LoadCharacter(id);
-    }
-    std::unique_ptr<Category> LoadCategory(std::uint16_t id) override
-    {
-        if (m_state->failCategoryLoads) {
+    auto fake = std::make_unique<HarunamiTest::FakeDatabase>(std::move(database));
+    fake->beforeLoad = [state](HarunamiTest::FakeDatabase::Record kind, std::uint16_t) {
+        if (kind == HarunamiTest::FakeDatabase::Record::Category && state->failCategoryLoads) {
             throw DatabaseLoadException("Unable to load category");
         }
-        return m_database->LoadCategory(id);
-    }
-    std::uint16_t CharacterCount() const override { return m_database->CharacterCount(); }
-    std::uint16_t ElementCount() const override { return m_database->ElementCount(); }
-    std::uint16_t CategoryCount() const override { return m_database->CategoryCount(); }
-    void Preload(IProgress* progress) override { m_database->Preload(progress); }
-
-private:
-    std::unique_ptr<Database> m_database;
-    std::shared_ptr<TestWorld::State> m_state;
-};
+    };
+    return fake;
+}
 
 // The real store, whose saves can be made to fail as a full disk makes them.
 class SwitchableStore final : public IConfigStore
@@ -180,7 +161,7 @@ TestWorld::TestWorld(const std::vector<std::string>& users, const std::string& c
         [folder, state = m_state] {
             auto database = std::make_unique<Database>(folder + "/database");
             ++state->databasesOpened;
-            return std::make_unique<SwitchableDatabase>(std::move(database), state);
+            return SwitchableDatabase(std::move(database), state);
         },
         [folder, state = m_state] {
             auto store = std::make_unique<ConfigStore>(
@@ -261,25 +242,26 @@ bool ModalScript::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-bool ClickButton(const Harunami::ControlHost& controls, int id)
+QPushButton* ButtonNamed(QWidget& root, const QString& text)
 {
-    auto* button = controls.ControlAs<QPushButton>(id);
+    for (QPushButton* button : root.findChildren<QPushButton*>()) {
+        if (button->text().remove(QLatin1Char('&')) == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+bool ClickDialogButton(QDialog& dialog, const QString& text)
+{
+    QPushButton* button = ButtonNamed(dialog, text);
     if (button == nullptr || !button->isEnabled() || !button->isVisible()) {
-        qWarning("button %d cannot be clicked", id);
+        qWarning("button %s cannot be clicked", qPrintable(text));
+        dialog.reject();
         return false;
     }
     button->click();
     return true;
-}
-
-bool ClickDialogButton(QDialog& dialog, int id)
-{
-    auto* modal = dynamic_cast<Harunami::ModalDialog*>(&dialog);
-    if (modal != nullptr && ClickButton(modal->Controls(), id)) {
-        return true;
-    }
-    dialog.reject();
-    return false;
 }
 
 } // namespace FrameTest

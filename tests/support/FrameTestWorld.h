@@ -13,11 +13,8 @@
 #include <vector>
 
 class QDialog;
+class QPushButton;
 class QWidget;
-
-namespace Harunami {
-class ControlHost;
-}
 
 namespace FrameTest {
 
@@ -98,11 +95,11 @@ private:
     int m_unexpected = 0;
 };
 
-// Clicks the enabled push button with this id; false when there is none.
-bool ClickButton(const Harunami::ControlHost& controls, int id);
+// The push button under root whose text, without its mnemonic, is text; null when there is none.
+QPushButton* ButtonNamed(QWidget& root, const QString& text);
 
-// Clicks a button of a modal dialog built from a control table; when it cannot, the dialog is cancelled so
-// the test goes on, and false is returned.
-bool ClickDialogButton(QDialog& dialog, int id);
+// Clicks the enabled, shown push button of a dialog with this text (without its mnemonic, e.g. "Open"); when
+// it cannot, the dialog is cancelled so the test goes on, and false is returned.
+bool ClickDialogButton(QDialog& dialog, const QString& text);
 
 } // namespace FrameTest

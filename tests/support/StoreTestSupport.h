@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/CategoryProgress.h"
-#include "common/IDatabase.h"
+#include "support/FakeDatabase.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,24 +13,8 @@
 
 namespace StoreTest {
 
-// A database that only knows how many categories it has; the store asks it for nothing else.
-class FakeDatabase final : public HarunamiCommon::IDatabase
-{
-public:
-    explicit FakeDatabase(std::uint16_t categoryCount) : m_categoryCount(categoryCount) {}
-    bool ElementExists(std::uint16_t) override { return false; }
-    std::unique_ptr<HarunamiCommon::Element> LoadElement(std::uint16_t) override { return nullptr; }
-    bool CharacterExists(std::uint16_t) override { return false; }
-    std::unique_ptr<HarunamiCommon::Character> LoadCharacter(std::uint16_t) override { return nullptr; }
-    std::unique_ptr<HarunamiCommon::Category> LoadCategory(std::uint16_t) override { return nullptr; }
-    std::uint16_t CharacterCount() const override { return 0; }
-    std::uint16_t ElementCount() const override { return 0; }
-    std::uint16_t CategoryCount() const override { return m_categoryCount; }
-    void Preload(HarunamiCommon::IProgress*) override {}
-
-private:
-    std::uint16_t m_categoryCount;
-};
+// The store asks the database for nothing but its number of categories.
+using HarunamiTest::FakeDatabase;
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 // Others may enter and read it, so a test can run a step as an unprivileged user.

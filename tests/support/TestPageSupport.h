@@ -2,13 +2,12 @@
 #pragma once
 
 #include "app/canvas/CanvasWindow.h"
-#include "app/shell/MessageBox.h"
-#include "app/shell/Services.h"
-#include "app/shell/ViewNotify.h"
 #include "app/views/ReadingTestPage.h"
+#include "app/widgets/FittedButtons.h"
 #include "common/Database.h"
 #include "common/DatabaseWriter.h"
 #include "common/PolylineToolkit.h"
+#include "support/ScopedServices.h"
 
 #include <QPoint>
 #include <QRadioButton>
@@ -71,26 +70,19 @@ public:
         Install();
     }
 
-    ~ServicedDatabase()
-    {
-        Harunami::ReleaseServices();
-        Harunami::SetServiceFactories({}, {});
-    }
-    ServicedDatabase(const ServicedDatabase&) = delete;
-    ServicedDatabase& operator=(const ServicedDatabase&) = delete;
-
     const std::string& FileName() const { return m_fileName; }
 
 private:
     void Install()
     {
-        Harunami::ReleaseServices();
         const std::string fileName = m_fileName;
-        Harunami::SetServiceFactories([fileName] { return std::make_unique<Database>(fileName); }, {});
+        m_services =
+            std::make_unique<ScopedServices>([fileName] { return std::make_unique<Database>(fileName); });
     }
 
     QTemporaryDir m_dir;
     std::string m_fileName;
+    std::unique_ptr<ScopedServices> m_services;
 };
 
 // A writer with the characters in order (ids 0, 1, ...), all drawn with CrossGlyph().
@@ -109,53 +101,8 @@ inline DatabaseWriter FixtureWriter(const std::vector<FixtureCharacter>& charact
 // The real database built with the program, or an empty name when the build has none.
 inline std::string RealDatabaseFileName()
 {
-    return qEnvironmentVariable("HARUNAMI_DATABASE").toStdString();
+    return RealDatabaseFile().toStdString();
 }
-
-// One view notification as a receiver saw it.
-struct Notice
-{
-    const QWidget* sender;
-    std::uint16_t code;
-};
-
-// A parent that records the notifications of the views and pages inside it.
-class NotifyRecorder : public QWidget, public Harunami::IViewNotifyReceiver
-{
-public:
-    void OnViewNotify(const QWidget& sender, std::uint32_t parameter) override
-    {
-        notices.push_back({&sender, Harunami::ViewNotifyCode(parameter)});
-        if (onNotice) {
-            onNotice(notices.back());
-        }
-    }
-
-    // The codes received so far, in order.
-    std::vector<int> Codes() const
-    {
-        std::vector<int> codes;
-        for (const Notice& n : notices) {
-            codes.push_back(n.code);
-        }
-        return codes;
-    }
-
-    std::vector<Notice> notices;
-    std::function<void(const Notice&)> onNotice;
-};
-
-// Records message boxes instead of showing them.
-class RecordingPresenter : public Harunami::IMessageBoxPresenter
-{
-public:
-    Harunami::MessageResult Present(const Harunami::MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        return Harunami::MessageResult::Ok;
-    }
-    std::vector<Harunami::MessageBoxRequest> requests;
-};
 
 // The widget position of a client point of a canvas.
 inline QPoint CanvasPoint(const Harunami::CanvasWindow& canvas, PointF client)
@@ -208,27 +155,39 @@ inline void WriteStrokes(Harunami::CanvasWindow& canvas, const ElementVariant& v
     }
 }
 
-// The shown radio buttons of a reading page group (ids) whose text is, or is not, how answer is shown.
-inline std::vector<int> ReadingButtons(Harunami::ReadingTestPage& page,
-                                       const std::array<int, Harunami::CandidatesPerGroup>& ids,
-                                       const std::string& answer, bool right)
+// The groups of the reading page.
+enum class Group
+{
+    On,
+    Kun,
+};
+
+// The button of a reading page group at index.
+inline Harunami::CandidateButton& CandidateOf(Harunami::ReadingTestPage& page, Group group, std::size_t index)
+{
+    return group == Group::On ? page.OnButton(index) : page.KunButton(index);
+}
+
+// The indices of the shown buttons of a reading page group whose text is, or is not, how answer is shown.
+inline std::vector<std::size_t> ReadingButtons(Harunami::ReadingTestPage& page, Group group,
+                                               const std::string& answer, bool right)
 {
     const QString shown = answer.empty() ? QStringLiteral("N/A") : QString::fromStdString(answer);
-    std::vector<int> found;
-    for (const int id : ids) {
-        const auto* radio = page.Controls().ControlAs<QRadioButton>(id);
-        if (!radio->isHidden() && (radio->text() == shown) == right) {
-            found.push_back(id);
+    std::vector<std::size_t> found;
+    for (std::size_t k = 0; k < Harunami::CandidatesPerGroup; ++k) {
+        const Harunami::CandidateButton& radio = CandidateOf(page, group, k);
+        if (!radio.isHidden() && (radio.Text() == shown) == right) {
+            found.push_back(k);
         }
     }
     return found;
 }
 
 // Clicks a radio button of a page on its mark, where a learner would.
-inline void ClickRadio(Harunami::ReadingTestPage& page, int id)
+inline void ClickRadio(Harunami::ReadingTestPage& page, Group group, std::size_t index)
 {
-    auto* radio = page.Controls().ControlAs<QRadioButton>(id);
-    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    Harunami::CandidateButton& radio = CandidateOf(page, group, index);
+    QTest::mouseClick(&radio, Qt::LeftButton, {}, QPoint(6, radio.height() / 2));
 }
 
 } // namespace HarunamiTest

@@ -3,9 +3,20 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QTest>
 #include <QWidget>
 
 namespace HarunamiTest {
+
+QString PictureName(const QString& prefix)
+{
+    QString name = prefix + QLatin1Char('-') + QLatin1String(QTest::currentTestFunction());
+    if (const char* row = QTest::currentDataTag()) {
+        name += QLatin1Char('-') + QString::fromLatin1(row);
+    }
+    return name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+}
 
 void SaveWidgetPicture(QWidget& widget, const QString& name)
 {

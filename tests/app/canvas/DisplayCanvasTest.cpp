@@ -2,6 +2,7 @@
 #include "app/canvas/DisplayCanvas.h"
 
 #include "support/CanvasDriver.h"
+#include "support/SignalRecorder.h"
 #include "support/VariantBuilder.h"
 #include "support/WidgetPictures.h"
 
@@ -14,31 +15,27 @@ using HarunamiCommon::ElementVariant;
 using namespace HarunamiTest;
 
 namespace {
-constexpr int kDisplayCanvasId = 1014;
-
-// The owner of the canvas: records every notification.
+// The owner of the canvas: counts its clicks.
 class FakeView : public QWidget
 {
 public:
-    FakeView() : canvas(new DisplayCanvas(kDisplayCanvasId, this))
+    FakeView() : canvas(new DisplayCanvas(this))
     {
         resize(120, 120);
         // An 80 x 80 client area inside the frame, the size the fixtures are drawn for.
         const int side = 80 + 2 * canvas->frameWidth();
         canvas->setGeometry(10, 10, side, side);
-        QObject::connect(canvas, &Harunami::CanvasWindow::Notified, this, [this](int id, int code) {
-            ids.push_back(id);
-            codes.push_back(code);
-        });
+        recorder.Watch(canvas, &DisplayCanvas::clicked, QStringLiteral("clicked"));
         show();
     }
 
     // Every test leaves a picture of where it ended, named after the test and its data row.
     ~FakeView() override { SaveWidgetPicture(*this, PictureName(QStringLiteral("DisplayCanvas"))); }
 
+    int Clicks() const { return static_cast<int>(recorder.Signals().size()); }
+
     DisplayCanvas* canvas;
-    std::vector<int> ids;
-    std::vector<int> codes;
+    SignalRecorder recorder;
 };
 
 // One horizontal and one vertical stroke, 40 pixels each on an 80 x 80 client area.
@@ -73,6 +70,8 @@ private slots:
     void StartingAgainRestartsFromAClearedCanvas();
     void StopKeepsTheDrawingAndTicksThenDoNothing();
     void TimerDrivesTheAnimation();
+    void ResizedCanvasShowsWhatItShowedLarger_data();
+    void ResizedCanvasShowsWhatItShowedLarger();
 };
 
 void DisplayCanvasTest::ReleaseDecidesTheClick_data()
@@ -103,15 +102,10 @@ void DisplayCanvasTest::ReleaseDecidesTheClick()
     QTest::mouseMove(&canvas, At(canvas, release.x(), release.y()));
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, release.x(), release.y()));
 
-    if (clicked) {
-        QCOMPARE(view.codes, std::vector<int>{DisplayCanvas::DISPLAY_CLICKED});
-        QCOMPARE(view.ids, std::vector<int>{kDisplayCanvasId});
-    } else {
-        QVERIFY(view.codes.empty());
-    }
+    QCOMPARE(view.Clicks(), clicked ? 1 : 0);
     // The press is used up by its release.
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, 40, 40));
-    QCOMPARE(view.codes.size(), clicked ? 1u : 0u);
+    QCOMPARE(view.Clicks(), clicked ? 1 : 0);
 }
 
 void DisplayCanvasTest::ReleaseWithoutPressOrWithOtherButtonsSendsNothing()
@@ -121,7 +115,7 @@ void DisplayCanvasTest::ReleaseWithoutPressOrWithOtherButtonsSendsNothing()
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, 40, 40));
     QTest::mouseClick(&canvas, Qt::RightButton, {}, At(canvas, 40, 40));
     QTest::mouseClick(&canvas, Qt::MiddleButton, {}, At(canvas, 40, 40));
-    QVERIFY(view.codes.empty());
+    QCOMPARE(view.Clicks(), 0);
 }
 
 void DisplayCanvasTest::DoubleClickReportsOneClick()
@@ -131,7 +125,7 @@ void DisplayCanvasTest::DoubleClickReportsOneClick()
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, At(canvas, 40, 40));
     QTest::mouseDClick(&canvas, Qt::LeftButton, {}, At(canvas, 40, 40));
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, 40, 40));
-    QCOMPARE(view.codes, std::vector<int>{DisplayCanvas::DISPLAY_CLICKED});
+    QCOMPARE(view.Clicks(), 1);
 }
 
 void DisplayCanvasTest::ShowVariantDrawsSmoothlyClearingOnlyWhenAsked()
@@ -223,6 +217,55 @@ void DisplayCanvasTest::TimerDrivesTheAnimation()
     canvas.StartAnimation(MakeVariant(80, 80, {LineStroke({20, 30}, {{24, 30}})}), 10);
     QTRY_VERIFY_WITH_TIMEOUT(!canvas.IsAnimating(), 10000);
     QCOMPARE(Shown(canvas, 22, 30), canvas.palette().color(QPalette::Text));
+}
+
+void DisplayCanvasTest::ResizedCanvasShowsWhatItShowedLarger_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the drawing") << "drawing";
+    QTest::newRow("an animation halfway through its first stroke") << "animating";
+    QTest::newRow("an animation that has ended") << "ended";
+    QTest::newRow("a cleared canvas") << "cleared";
+}
+
+void DisplayCanvasTest::ResizedCanvasShowsWhatItShowedLarger()
+{
+    QFETCH(QString, shown);
+    FakeView view;
+    DisplayCanvas& canvas = *view.canvas;
+    const QColor ink =
+        shown == QLatin1String("drawing") ? QColor(Qt::black) : canvas.palette().color(QPalette::Text);
+    canvas.ShowVariant(Cross(), true);
+    if (shown != QLatin1String("drawing")) {
+        canvas.StartAnimation(Cross(), 10);
+        const int ticks = shown == QLatin1String("animating") ? 20 : TicksToEnd(canvas);
+        for (int tick = 0; tick < ticks && canvas.IsAnimating(); ++tick) {
+            canvas.Tick();
+        }
+    }
+    if (shown == QLatin1String("cleared")) {
+        canvas.Clear();
+    }
+
+    // Twice the side: the same picture at twice its size, with a pen twice as wide.
+    view.resize(240, 240);
+    canvas.resize(canvas.size() + QSize(80, 80));
+    QCOMPARE(canvas.ClientSide(), 160);
+    QCOMPARE(canvas.PenWidth(), 4.0);
+    const bool drawn = shown != QLatin1String("cleared");
+    // The across stroke, from (20, 30) to (60, 30) at the designed size, begins at (40, 60) now.
+    QCOMPARE(Shown(canvas, 60, 60), drawn ? ink : Background(canvas));
+    QCOMPARE(Shown(canvas, 100, 60),
+             shown == QLatin1String("animating") || !drawn ? Background(canvas) : ink);
+    QCOMPARE(Shown(canvas, 60, 90), Background(canvas));
+    if (shown == QLatin1String("animating")) {
+        // It goes on from where it was, at the new size.
+        QVERIFY(canvas.IsAnimating());
+        QCOMPARE(canvas.Animation()->StrokeIndex(), 0u);
+        canvas.Tick();
+        QCOMPARE(Shown(canvas, 60, 60), ink);
+    }
+    SaveWidgetPicture(view, PictureName(QStringLiteral("DisplayCanvas")));
 }
 
 QTEST_MAIN(DisplayCanvasTest)

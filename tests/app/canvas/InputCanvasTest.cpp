@@ -3,6 +3,7 @@
 
 #include "app/render/StrokeRenderer.h"
 #include "support/CanvasDriver.h"
+#include "support/SignalRecorder.h"
 #include "support/VariantBuilder.h"
 #include "support/WidgetPictures.h"
 
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,28 +22,29 @@ using HarunamiCommon::Polyline;
 using namespace HarunamiTest;
 
 namespace {
-constexpr int kInputCanvasId = 1013;
-
-// Stands in for the view that owns the canvas: records every notification and judges each finished
-// stroke as the view does, dropping it when the judge says no.
+// Stands in for the view that owns the canvas: records the canvas's signals and judges each finished stroke
+// as the view does, dropping it when the judge says no. The guide lines are off unless a test turns them on,
+// so that every pixel off the ink is background.
 class FakeView : public QWidget
 {
 public:
-    FakeView() : canvas(new InputCanvas(kInputCanvasId, this))
+    FakeView() : canvas(new InputCanvas(this))
     {
         resize(200, 200);
         canvas->setGeometry(10, 10, 170, 170);
-        QObject::connect(canvas, &Harunami::CanvasWindow::Notified, this, [this](int id, int code) {
-            ids.push_back(id);
-            codes.push_back(code);
-            if (code == InputCanvas::STROKE_FINISHED) {
-                if (onFinished) {
-                    onFinished();
-                }
-                if (!keep(canvas->CopyCurrentStroke())) {
-                    canvas->RemoveLastStroke();
-                }
-            } else if (code == InputCanvas::STROKE_KEPT && onKept) {
+        canvas->SetGuideLinesShown(false);
+        recorder.Watch(canvas, &InputCanvas::strokeFinished, QStringLiteral("finished"));
+        recorder.Watch(canvas, &InputCanvas::strokeKept, QStringLiteral("kept"));
+        recorder.OnSignal(QStringLiteral("finished"), [this] {
+            if (onFinished) {
+                onFinished();
+            }
+            if (!keep(canvas->CopyCurrentStroke())) {
+                canvas->RemoveLastStroke();
+            }
+        });
+        recorder.OnSignal(QStringLiteral("kept"), [this] {
+            if (onKept) {
                 onKept();
             }
         });
@@ -51,12 +54,13 @@ public:
     // Every test leaves a picture of where it ended, named after the test and its data row.
     ~FakeView() override { SaveWidgetPicture(*this, PictureName(QStringLiteral("InputCanvas"))); }
 
+    QStringList Signals() const { return recorder.Names(); }
+
     InputCanvas* canvas;
+    SignalRecorder recorder;
     std::function<bool(const Polyline&)> keep = [](const Polyline&) { return true; };
     std::function<void()> onFinished;
     std::function<void()> onKept;
-    std::vector<int> ids;
-    std::vector<int> codes;
 };
 
 const QColor kInk = Qt::black;
@@ -74,6 +78,7 @@ class InputCanvasTest : public QObject
 
 private slots:
     void KeptStrokeIsStoredNotifiedAndDrawn();
+    void LiveLinePaintedPieceByPieceIsTheWholeLine();
     void NotificationsBracketTheDrawingIntoTheBackBuffer();
     void RejectedStrokeVanishesWhileEarlierOnesStay();
     void UndoAfterThreeStrokesRedrawsTwoFromScratch();
@@ -87,8 +92,12 @@ private slots:
     void ClearWipesTheBackBufferButNotTheStrokes();
     void ClearWhileDisabledKeepsTheWindowColour();
     void ManyKeptStrokesStillSynchronise();
-    void BackBufferIsScreenSizedAndNeverReallocated();
-    void AreaBeyondTheBackBufferShowsTheBackground();
+    void BackBufferFollowsTheClientAndStrokesScaleWithIt();
+    void CanvasLargerThanTheScreenDrawsAllOfIt();
+    void PenGrowsWithTheSide_data();
+    void PenGrowsWithTheSide();
+    void GuideLinesLieUnderTheInk_data();
+    void GuideLinesLieUnderTheInk();
 };
 
 void InputCanvasTest::KeptStrokeIsStoredNotifiedAndDrawn()
@@ -108,13 +117,34 @@ void InputCanvasTest::KeptStrokeIsStoredNotifiedAndDrawn()
 
     DrawHorizontal(canvas, 80);
 
-    QCOMPARE(view.codes, (std::vector<int>{InputCanvas::STROKE_FINISHED, InputCanvas::STROKE_KEPT,
-                                           InputCanvas::STROKE_FINISHED, InputCanvas::STROKE_KEPT}));
-    QCOMPARE(view.ids, (std::vector<int>(4, kInputCanvasId)));
+    QCOMPARE(view.Signals(), (QStringList{"finished", "kept", "finished", "kept"}));
     QCOMPARE(canvas.StrokeCount(), 2u);
     QCOMPARE(canvas.CopyCurrentStroke(), (Polyline{{20, 80}, {80, 80}, {140, 80}}));
     QCOMPARE(Shown(canvas, 80, 80), kInk);
     QCOMPARE(Shown(canvas, 80, 60), Background(canvas));
+}
+
+void InputCanvasTest::LiveLinePaintedPieceByPieceIsTheWholeLine()
+{
+    FakeView view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    InputCanvas& canvas = *view.canvas;
+    // A long zigzag that crosses itself, each move painted on its own, as the learner's mouse is.
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, At(canvas, 15, 15));
+    for (int i = 1; i <= 90; ++i) {
+        const int x = 15 + (i * 37) % 140;
+        const int y = 15 + i + (i % 2) * 9;
+        QTest::mouseMove(&canvas, At(canvas, x, y));
+        QCoreApplication::processEvents();
+    }
+    // What the screen shows is what one paint of the whole line shows.
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(view.winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    const QImage whole = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(screen.copy(canvas.geometry()), whole);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, 15, 15));
 }
 
 void InputCanvasTest::NotificationsBracketTheDrawingIntoTheBackBuffer()
@@ -154,8 +184,7 @@ void InputCanvasTest::RejectedStrokeVanishesWhileEarlierOnesStay()
     view.keep = [](const Polyline&) { return false; };
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, 140, 90));
 
-    QCOMPARE(view.codes, (std::vector<int>{InputCanvas::STROKE_FINISHED, InputCanvas::STROKE_KEPT,
-                                           InputCanvas::STROKE_FINISHED}));
+    QCOMPARE(view.Signals(), (QStringList{"finished", "kept", "finished"}));
     QCOMPARE(canvas.StrokeCount(), 1u);
     QVERIFY(canvas.CopyCurrentStroke().Empty());
     QCOMPARE(Shown(canvas, 80, 90), Background(canvas));
@@ -237,7 +266,7 @@ void InputCanvasTest::PressWithoutMoveStoresOnePointStroke()
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, 50, 70));
 
     QCOMPARE(judged, (Polyline{{50, 70}}));
-    QCOMPARE(view.codes, (std::vector<int>{InputCanvas::STROKE_FINISHED}));
+    QCOMPARE(view.Signals(), QStringList{"finished"});
     QCOMPARE(canvas.StrokeCount(), 0u);
 }
 
@@ -283,7 +312,7 @@ void InputCanvasTest::ReleaseWithoutPressOrOtherButtonsIsIgnored()
     QTest::mouseMove(&canvas, At(canvas, 140, 50));
     QTest::mouseRelease(&canvas, Qt::RightButton, {}, At(canvas, 140, 50));
 
-    QVERIFY(view.codes.empty());
+    QVERIFY(view.Signals().isEmpty());
     QCOMPARE(canvas.StrokeCount(), 0u);
     QCOMPARE(Shown(canvas, 80, 50), Background(canvas));
 }
@@ -360,29 +389,38 @@ void InputCanvasTest::ManyKeptStrokesStillSynchronise()
     QCOMPARE(Shown(canvas, 153, 35), kInk);
 }
 
-void InputCanvasTest::BackBufferIsScreenSizedAndNeverReallocated()
+void InputCanvasTest::BackBufferFollowsTheClientAndStrokesScaleWithIt()
 {
     FakeView view;
     InputCanvas& canvas = *view.canvas;
-    const QImage& buffer = canvas.BackBuffer();
-    QCOMPARE(buffer.size(), QGuiApplication::primaryScreen()->size());
-    const uchar* const pixels = buffer.constBits();
-
-    canvas.resize(120, 90);
+    const qreal ratio = canvas.devicePixelRatioF();
+    QCOMPARE(canvas.BackBuffer().size(), canvas.ClientRect().size() * ratio);
+    QCOMPARE(canvas.BackBuffer().devicePixelRatio(), ratio);
+    const QSize client = canvas.ClientRect().size();
     DrawHorizontal(canvas, 40);
-    canvas.resize(180, 180);
-    canvas.RemoveLastStroke();
 
-    QCOMPARE(canvas.BackBuffer().constBits(), pixels);
-    QCOMPARE(canvas.BackBuffer().size(), QGuiApplication::primaryScreen()->size());
+    // Twice the client size: the stroke follows, at twice its coordinates, drawn where it now lies.
+    canvas.resize(canvas.size() + client);
+    QCOMPARE(canvas.ClientRect().size(), client * 2);
+    QCOMPARE(canvas.BackBuffer().size(), canvas.ClientRect().size() * ratio);
+    QCOMPARE(canvas.StrokeCount(), 1u);
+    QCOMPARE(canvas.CopyCurrentStroke(), (Polyline{{40, 80}, {160, 80}, {280, 80}}));
+    QCOMPARE(Shown(canvas, 200, 80), kInk);
+    QCOMPARE(Shown(canvas, 200, 40), Background(canvas));
+
+    // Undo redraws from scratch at the new size; the next stroke is kept at it.
+    DrawHorizontal(canvas, 200);
+    canvas.RemoveLastStroke();
+    QCOMPARE(Shown(canvas, 200, 80), kInk);
+    QCOMPARE(Shown(canvas, 80, 200), Background(canvas));
 }
 
-void InputCanvasTest::AreaBeyondTheBackBufferShowsTheBackground()
+void InputCanvasTest::CanvasLargerThanTheScreenDrawsAllOfIt()
 {
-    // A canvas wider than the screen paints the part the back buffer does not cover as background.
     QWidget host;
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    InputCanvas canvas(kInputCanvasId, &host);
+    InputCanvas canvas(&host);
+    canvas.SetGuideLinesShown(false);
     canvas.setGeometry(0, 0, screen.width() + 40, 50);
     host.resize(canvas.size());
     host.show();
@@ -390,8 +428,92 @@ void InputCanvasTest::AreaBeyondTheBackBufferShowsTheBackground()
     DragStroke(canvas, {{screen.width() - 60, y}, {screen.width() + 30, y}});
 
     QCOMPARE(Shown(canvas, screen.width() - 30, y), kInk);
-    QCOMPARE(Shown(canvas, screen.width() + 10, y), Background(canvas));
+    QCOMPARE(Shown(canvas, screen.width() + 10, y), kInk);
     SaveWidgetPicture(host, PictureName(QStringLiteral("InputCanvas")));
+}
+
+void InputCanvasTest::PenGrowsWithTheSide_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("pen");
+    // The pen is made for a 250-pixel square; smaller squares keep a readable line.
+    QTest::newRow("the designed square") << 250 << 6.0;
+    QTest::newRow("a maximised window's square") << 600 << 14.4;
+    QTest::newRow("a small window's square") << 60 << 2.0;
+}
+
+void InputCanvasTest::PenGrowsWithTheSide()
+{
+    QFETCH(int, side);
+    QFETCH(double, pen);
+    QWidget host;
+    InputCanvas canvas(&host);
+    canvas.SetGuideLinesShown(false);
+    canvas.resize(side + 2 * canvas.frameWidth(), side + 2 * canvas.frameWidth());
+    host.resize(canvas.size());
+    host.show();
+    QCOMPARE(canvas.ClientSide(), side);
+    QCOMPARE(canvas.PenWidth(), pen);
+
+    // A stroke across the middle: its ink is as thick as the pen, so the same character looks the same.
+    const int middle = side / 2;
+    DragStroke(canvas, {{side / 5, middle}, {side * 4 / 5, middle}});
+    const QImage shown = canvas.grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < side; ++y) {
+        inked += shown.pixelColor(At(canvas, side / 2, y)) != Background(canvas) ? 1 : 0;
+    }
+    QVERIFY2(std::abs(inked - pen) <= 2.0, qPrintable(QString::number(inked)));
+    SaveWidgetPicture(host, PictureName(QStringLiteral("InputCanvas")));
+}
+
+void InputCanvasTest::GuideLinesLieUnderTheInk_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void InputCanvasTest::GuideLinesLieUnderTheInk()
+{
+    QFETCH(bool, shown);
+    FakeView view;
+    InputCanvas& canvas = *view.canvas;
+    QVERIFY(!canvas.GuideLinesShown());
+    const int side = canvas.ClientSide();
+    const int centre = side / 2;
+    // A stroke along the left half of the horizontal guide, and the hint of a vertical stroke at x = 30.
+    DragStroke(canvas, {{10, centre}, {centre - 10, centre}});
+    const auto variant = MakeVariant(static_cast<std::uint16_t>(side), static_cast<std::uint16_t>(side),
+                                     {LineStroke({10, 80}, {{70, 80}}), LineStroke({30, 100}, {{30, 150}})});
+    canvas.ShowHint(variant, 1);
+    const QColor hint = Harunami::HintColour(canvas.palette());
+
+    canvas.SetGuideLinesShown(shown);
+
+    QCOMPARE(canvas.GuideLinesShown(), shown);
+    // The frame crosses the left eighth of the row three quarters down.
+    const QImage picture = canvas.grab().toImage();
+    QColor guide = Background(canvas);
+    for (int x = 0; x < side / 8; ++x) {
+        const QColor pixel = picture.pixelColor(At(canvas, x, side * 3 / 4));
+        if (pixel != Background(canvas)) {
+            guide = pixel;
+        }
+    }
+    QCOMPARE(guide != Background(canvas), shown);
+    // Ink and hint stay on top; the guides take nothing from the learner's strokes.
+    QCOMPARE(Shown(canvas, centre / 2, centre), kInk);
+    QCOMPARE(Shown(canvas, 30, 120), hint);
+    QCOMPARE(canvas.StrokeCount(), 1u);
+    QCOMPARE(canvas.CopyCurrentStroke(),
+             (Polyline{{10, static_cast<float>(centre)},
+                       {static_cast<float>(centre - 10), static_cast<float>(centre)}}));
+    // Light enough to write over: nearer the window colour than the ink.
+    if (shown) {
+        QVERIFY(guide.lightness() > (kInk.lightness() + Background(canvas).lightness()) / 2);
+    }
+    SaveWidgetPicture(view, PictureName(QStringLiteral("InputCanvas")));
 }
 
 QTEST_MAIN(InputCanvasTest)

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/dialogs/AboutDialog.h"
 
+#include "app/shell/DialogUnits.h"
 #include "app/shell/HelpSystem.h"
 #include "app/shell/ProgramSettings.h"
 #include "app/shell/Version.h"
+#include "support/LayoutCheck.h"
 #include "support/WidgetPictures.h"
 
 #include <QDesktopServices>
@@ -29,12 +31,6 @@ public:
 public slots:
     void Open(const QUrl& url) { urls << url; }
 };
-
-QString LabelText(const AboutDialog& dialog, int id)
-{
-    const auto* label = dialog.Controls().ControlAs<QLabel>(id);
-    return label != nullptr ? label->text() : QString();
-}
 
 } // namespace
 
@@ -107,7 +103,7 @@ void AboutDialogTest::formatsTheVersion()
     AboutDialog dialog(nullptr, version, QStringLiteral("https://site.example/"),
                        QStringLiteral("a@site.example"));
     dialog.show();
-    QCOMPARE(LabelText(dialog, AboutDialog::VersionId), text);
+    QCOMPARE(dialog.VersionLabel().text(), text);
 }
 
 void AboutDialogTest::showsNameVersionLinksAndCredits()
@@ -121,27 +117,32 @@ void AboutDialogTest::showsNameVersionLinksAndCredits()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About Harunami"));
-    const DialogBaseUnits base = BaseUnitsOf(dialog.fontMetrics());
-    QCOMPARE(dialog.size(), DialogSizeToPixels(206, 111, base));
-    QCOMPARE(dialog.Controls().Control(AboutDialog::OkId)->geometry(),
-             DialogRectToPixels({149, 90, 50, 14}, base));
-    QCOMPARE(dialog.Controls().DefaultButton(), static_cast<int>(AboutDialog::OkId));
-    QCOMPARE(LabelText(dialog, AboutDialog::NameId), QStringLiteral("Harunami! Kanji Learning Program"));
-    QCOMPARE(LabelText(dialog, AboutDialog::VersionId), QStringLiteral("v2.0.5"));
+    // At least its designed size, with every text whole.
+    const DialogBaseUnits base = DialogFontBaseUnits();
+    QVERIFY(dialog.width() >= DialogSizeToPixels(206, 111, base).width());
+    QVERIFY(dialog.height() >= DialogSizeToPixels(206, 111, base).height());
+    const QStringList faults = HarunamiTest::LayoutFaults(dialog);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // OK at the bottom right, the default button.
+    const QRect ok = dialog.OkButton().geometry();
+    QVERIFY(ok.right() > dialog.width() / 2 && ok.bottom() > dialog.CreditsLabel().geometry().bottom());
+    QVERIFY(dialog.OkButton().isDefault());
+    QCOMPARE(dialog.NameLabel().text(), QStringLiteral("Harunami! Kanji Learning Program"));
+    QCOMPARE(dialog.VersionLabel().text(), QStringLiteral("v2.0.5"));
 
-    const auto* site = dialog.Controls().ControlAs<QLabel>(AboutDialog::WebSiteId);
-    const auto* support = dialog.Controls().ControlAs<QLabel>(AboutDialog::SupportId);
+    const auto* site = &dialog.WebSiteLabel();
+    const auto* support = &dialog.SupportLabel();
     QVERIFY(site->openExternalLinks() && support->openExternalLinks());
     QCOMPARE(site->text(),
              QStringLiteral("<a href=\"https://site.example/harunami\">https://site.example/harunami</a>"));
     QCOMPARE(support->text(), QStringLiteral("<a href=\"mailto:help@site.example\">help@site.example</a>"));
 
-    const QString credits = LabelText(dialog, AboutDialog::CreditsId);
+    const QString credits = dialog.CreditsLabel().text();
     for (const char* credit :
-         {"KanjiVG", "Ulrich Apel", "CC BY-SA 3.0", "KANJIDIC2", "EDRDG", "CC BY-SA 4.0"}) {
+         {"KanjiVG", "Ulrich Apel", "CC BY-SA 3.0", "KANJIDIC2", "EDRDG", "CC BY-SA 4.0", "EDICT", "JLPT"}) {
         QVERIFY2(credits.contains(QLatin1String(credit)), credit);
     }
-    const QPixmap icon = dialog.Controls().ControlAs<QLabel>(AboutDialog::IconId)->pixmap();
+    const QPixmap icon = dialog.Icon().pixmap();
     QCOMPARE(icon.size(), QSize(32, 32));
     // Centred over its owner.
     QVERIFY((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 2);
@@ -152,8 +153,8 @@ void AboutDialogTest::okAndCancelEndTheDialog_data()
 {
     QTest::addColumn<bool>("clickOk");
     QTest::addColumn<int>("result");
-    QTest::newRow("OK") << true << 1;
-    QTest::newRow("Escape") << false << 2;
+    QTest::newRow("OK") << true << int(QDialog::Accepted);
+    QTest::newRow("Escape") << false << int(QDialog::Rejected);
 }
 
 void AboutDialogTest::okAndCancelEndTheDialog()
@@ -166,7 +167,7 @@ void AboutDialogTest::okAndCancelEndTheDialog()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     if (clickOk) {
-        QTest::mouseClick(dialog.Controls().ControlAs<QPushButton>(AboutDialog::OkId), Qt::LeftButton);
+        QTest::mouseClick(&dialog.OkButton(), Qt::LeftButton);
     } else {
         QTest::keyClick(&dialog, Qt::Key_Escape);
     }
@@ -217,8 +218,8 @@ void AboutDialogTest::linksTheSettingsDoNotNameAreHidden()
     AboutDialog dialog(nullptr, BuildVersion(), WebSiteAddress(), SupportAddress());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const auto* siteLabel = dialog.Controls().ControlAs<QLabel>(AboutDialog::WebSiteId);
-    const auto* supportLabel = dialog.Controls().ControlAs<QLabel>(AboutDialog::SupportId);
+    const QLabel* siteLabel = &dialog.WebSiteLabel();
+    const QLabel* supportLabel = &dialog.SupportLabel();
     QCOMPARE(siteLabel->isVisible(), !site.isEmpty());
     QCOMPARE(supportLabel->isVisible(), !support.isEmpty());
     if (!site.isEmpty()) {
@@ -228,7 +229,7 @@ void AboutDialogTest::linksTheSettingsDoNotNameAreHidden()
         QVERIFY(supportLabel->text().contains(QStringLiteral("mailto:") + support));
     }
     // The name, the version and the credits stay whatever the links.
-    QVERIFY(dialog.Controls().Control(AboutDialog::CreditsId)->isVisible());
+    QVERIFY(dialog.CreditsLabel().isVisible());
     HarunamiTest::SaveWidgetPicture(dialog,
                                     QStringLiteral("about-links-") +
                                         QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));

@@ -2,11 +2,14 @@
 #include "app/dialogs/KanjiInfoDialog.h"
 
 #include "app/canvas/DisplayCanvas.h"
-#include "app/shell/DialogUnits.h"
+#include "app/shell/HelpId.h"
+#include "app/views/ViewLayout.h"
+#include "app/widgets/CharacterHeader.h"
+#include "app/widgets/FittedText.h"
 #include "support/CategoryFixture.h"
+#include "support/LayoutCheck.h"
 #include "support/WidgetPictures.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <cstdlib>
@@ -39,11 +42,7 @@ DatabaseWriter FiveCharacters()
 
 QStringList Texts(const KanjiInfoDialog& dialog)
 {
-    QStringList texts;
-    for (int id : {KanjiInfoDialog::OnReadingId, KanjiInfoDialog::KunReadingId, KanjiInfoDialog::MeaningId}) {
-        texts.append(dialog.Controls().ControlAs<QLabel>(id)->text());
-    }
-    return texts;
+    return {dialog.OnReading().Text(), dialog.KunReading().Text(), dialog.Meaning().Text()};
 }
 
 // Pixels of the canvas's client area that differ from its background.
@@ -63,10 +62,7 @@ int InkedPixels(DisplayCanvas& canvas)
 
 QString PictureName(const QString& test)
 {
-    QString tag = QString::fromUtf8(QTest::currentDataTag());
-    tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
-    return QStringLiteral("KanjiInfoDialog-%1%2")
-        .arg(test, tag.isEmpty() ? QString() : QLatin1Char('-') + tag);
+    return HarunamiTest::PictureName(QStringLiteral("KanjiInfoDialog-") + test);
 }
 
 } // namespace
@@ -79,6 +75,10 @@ private slots:
     void ShowsReadingsAndMeaning_data();
     void ShowsReadingsAndMeaning();
     void CanvasIsSquareWithHandCursor();
+    void PlaceholderBecomesASquareOfItsLongerSide_data();
+    void PlaceholderBecomesASquareOfItsLongerSide();
+    void CanvasGrowsWithTheDialog_data();
+    void CanvasGrowsWithTheDialog();
     void ClickReplaysAndClosingStops_data();
     void ClickReplaysAndClosingStops();
     void RealCharacterShowsKana();
@@ -110,8 +110,7 @@ void KanjiInfoDialogTest::ShowsReadingsAndMeaning()
     QFETCH(bool, drawn);
     QFETCH(QString, failure);
     const TestServices services(FiveCharacters());
-    RecordingPresenter presenter;
-    const ScopedMessageBoxPresenter scope(presenter);
+    HarunamiTest::MessageBoxRecorder presenter;
     QWidget owner;
     owner.show();
 
@@ -144,15 +143,72 @@ void KanjiInfoDialogTest::CanvasIsSquareWithHandCursor()
 {
     const TestServices services(FiveCharacters());
     KanjiInfoDialog dialog(nullptr);
-    const QRect placeholder = DialogRectToPixels({7, 7, 47, 47}, BaseUnitsOf(dialog.fontMetrics()));
-    const int side = std::max(placeholder.width(), placeholder.height());
+    dialog.SetCharacter(Id::Water);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     const DisplayCanvas& canvas = dialog.Canvas();
-    QCOMPARE(canvas.geometry(), QRect(placeholder.topLeft(), QSize(side, side)));
+    const int side = CharacterHeader::DesignedDisplaySide();
+    QCOMPARE(canvas.size(), QSize(side, side));
     QCOMPARE(canvas.ClientRect().width(), canvas.ClientRect().height());
     QCOMPARE(canvas.cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(HelpIdOf(canvas), int(KanjiInfoDialog::CanvasHelpId));
-    QCOMPARE(&canvas, dialog.Controls().Control(KanjiInfoDialog::CanvasId));
+    QVERIFY(dialog.CloseButton().isDefault());
+    const QStringList faults = HarunamiTest::LayoutFaults(dialog);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void KanjiInfoDialogTest::PlaceholderBecomesASquareOfItsLongerSide_data()
+{
+    QTest::addColumn<QSize>("placeholder");
+    QTest::addColumn<int>("side");
+    // The smaller side grows to the larger, so the character is never squeezed.
+    QTest::newRow("wide") << QSize(82, 76) << 82;
+    QTest::newRow("tall") << QSize(70, 94) << 94;
+    QTest::newRow("square") << QSize(80, 80) << 80;
+}
+
+void KanjiInfoDialogTest::PlaceholderBecomesASquareOfItsLongerSide()
+{
+    QFETCH(QSize, placeholder);
+    QFETCH(int, side);
+    QCOMPARE(CharacterHeader::SquareSide(placeholder), side);
+    // The designed placeholder, 47 by 47 dialog units, is one of them.
+    const QSize designed(DesignX(CharacterHeader::DisplayDialogUnits),
+                         DesignY(CharacterHeader::DisplayDialogUnits));
+    QCOMPARE(CharacterHeader::DesignedDisplaySide(), std::max(designed.width(), designed.height()));
+}
+
+void KanjiInfoDialogTest::CanvasGrowsWithTheDialog_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("twice the designed size") << DesignPixels(KanjiInfoDialog::DesignSize) * 2 << 2.0;
+    QTest::newRow("wide: the height decides")
+        << QSize(1600, DesignPixels(KanjiInfoDialog::DesignSize).height() * 3 / 2) << 1.5;
+    QTest::newRow("very large: up to its bound") << QSize(2400, 1800) << CharacterHeader::LargestScale;
+}
+
+void KanjiInfoDialogTest::CanvasGrowsWithTheDialog()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, scale);
+    const TestServices services(FiveCharacters());
+    KanjiInfoDialog dialog(nullptr);
+    dialog.SetCharacter(Id::Water);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.resize(size);
+    QCoreApplication::processEvents();
+
+    const int side = dialog.Canvas().width();
+    QCOMPARE(dialog.Canvas().height(), side);
+    QVERIFY2(std::abs(side - CharacterHeader::DesignedDisplaySide() * scale) <= 2,
+             qPrintable(QString::number(side)));
+    QVERIFY(InkedPixels(dialog.Canvas()) > 0);
+    const QStringList faults = HarunamiTest::LayoutFaults(dialog);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    HarunamiTest::SaveWidgetPicture(dialog, PictureName(QStringLiteral("grown")));
 }
 
 void KanjiInfoDialogTest::ClickReplaysAndClosingStops_data()
@@ -160,10 +216,10 @@ void KanjiInfoDialogTest::ClickReplaysAndClosingStops_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("Close button") << "button" << int(KanjiInfoDialog::CloseId);
-    QTest::newRow("Enter: Close is the default") << "enter" << int(KanjiInfoDialog::CloseId);
-    QTest::newRow("Escape") << "escape" << int(CommandCancel);
-    QTest::newRow("close box") << "close box" << int(CommandCancel);
+    QTest::newRow("Close button") << "button" << int(QDialog::Accepted);
+    QTest::newRow("Enter: Close is the default") << "enter" << int(QDialog::Accepted);
+    QTest::newRow("Escape") << "escape" << int(QDialog::Rejected);
+    QTest::newRow("close box") << "close box" << int(QDialog::Rejected);
 }
 
 void KanjiInfoDialogTest::ClickReplaysAndClosingStops()
@@ -194,8 +250,7 @@ void KanjiInfoDialogTest::ClickReplaysAndClosingStops()
                     canvas.Animation()->PointIndex() == 0;
         animatingAtClose = canvas.IsAnimating();
         if (how == QLatin1String("button")) {
-            QTest::mouseClick(dialog.Controls().ControlAs<QPushButton>(KanjiInfoDialog::CloseId),
-                              Qt::LeftButton);
+            QTest::mouseClick(&dialog.CloseButton(), Qt::LeftButton);
         } else if (how == QLatin1String("enter")) {
             QTest::keyClick(&dialog, Qt::Key_Return);
         } else if (how == QLatin1String("escape")) {
@@ -204,7 +259,7 @@ void KanjiInfoDialogTest::ClickReplaysAndClosingStops()
             dialog.close();
         }
     });
-    const int ended = dialog.Run();
+    const int ended = dialog.exec();
 
     QVERIFY(replayed);
     QVERIFY(restarted);

@@ -3,9 +3,11 @@
 #include "app/dialogs/UserManagerDialog.h"
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
-#include "app/shell/ViewNotify.h"
 #include "common/Exceptions.h"
 #include "support/FrameTestWorld.h"
+#include "support/LayoutCheck.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PendingWork.h"
 #include "support/WidgetPictures.h"
 
 #include <QLineEdit>
@@ -18,44 +20,19 @@
 #include <vector>
 
 using namespace Harunami;
+using FrameTest::ButtonNamed;
 using FrameTest::ClickDialogButton;
 using FrameTest::ModalScript;
 using FrameTest::TestWorld;
+using HarunamiTest::MessageBoxRecorder;
+using HarunamiTest::RunPendingWork;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
 namespace {
-// Records every message box and answers each with the next of its answers (Yes when they run out).
-class RecordingPresenter : public IMessageBoxPresenter
-{
-public:
-    MessageResult Present(const MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        if (answers.empty()) {
-            return request.buttons == MessageButtons::Ok ? MessageResult::Ok : MessageResult::Yes;
-        }
-        const MessageResult answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    }
-    std::vector<MessageBoxRequest> requests;
-    std::vector<MessageResult> answers;
-};
-
-// The owner of the dialog, counting the WM_USERDELETED it receives.
-class Owner : public QWidget, public IViewNotifyReceiver
-{
-public:
-    void OnViewNotify(const QWidget&, std::uint32_t) override {}
-    void OnUserDeleted(const QWidget&) override { ++userDeleted; }
-    int userDeleted = 0;
-};
-
 QTreeWidget& ListOf(QDialog& dialog)
 {
-    return *static_cast<UserManagerDialog&>(dialog).Controls().ControlAs<QTreeWidget>(
-        UserManagerDialog::UserListId);
+    return static_cast<UserManagerDialog&>(dialog).List();
 }
 
 std::vector<std::string> RowTexts(QDialog& dialog)
@@ -76,21 +53,21 @@ int SelectedRow(QDialog& dialog)
     return selected.isEmpty() ? -1 : list.indexOfTopLevelItem(selected.front());
 }
 
-ControlHost& ControlsOf(QDialog& dialog)
+bool Enabled(QDialog& dialog, const QString& button)
 {
-    return static_cast<ModalDialog&>(dialog).Controls();
+    QPushButton* found = ButtonNamed(dialog, button);
+    return found != nullptr && found->isEnabled();
 }
 
-bool Enabled(QDialog& dialog, int id)
+// The text of the dialog's default button, without its mnemonic; empty for none.
+QString DefaultButtonOf(QDialog& dialog)
 {
-    return ControlsOf(dialog).Control(id)->isEnabled();
-}
-
-// Lets the idle update of the controls run.
-void Settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->isDefault()) {
+            return button->text().remove(QLatin1Char('&'));
+        }
+    }
+    return {};
 }
 
 void SelectRowByMouse(QDialog& dialog, int row)
@@ -102,11 +79,11 @@ void SelectRowByMouse(QDialog& dialog, int row)
 
 void TypeName(QDialog& addDialog, const QString& name)
 {
-    auto* edit = ControlsOf(addDialog).ControlAs<QLineEdit>(AddUserDialog::NameEditId);
+    QLineEdit* edit = &static_cast<AddUserDialog&>(addDialog).NameEdit();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, name);
-    Settle();
+    RunPendingWork();
 }
 
 bool FileHasUser(const TestWorld& world, const std::string& name)
@@ -133,6 +110,8 @@ public:
     std::string GetCurrentUser() const override { return "Anna"; }
 };
 } // namespace
+
+Q_DECLARE_METATYPE(Harunami::UserManagerDialog::Outcome)
 
 class UserManagerTest : public QObject
 {
@@ -166,59 +145,62 @@ private slots:
         int seenRow = -2;
         bool openEnabled = false;
         bool deleteEnabled = false;
-        int defaultButton = 0;
+        QString defaultButton;
+        QStringList faults;
         std::string seenUser;
         script.Then([&](QDialog& d) {
-            Settle();
+            RunPendingWork();
             seenRow = SelectedRow(d);
             seenUser = dialog.GetSelectedUser();
-            openEnabled = Enabled(d, UserManagerDialog::OpenId);
-            deleteEnabled = Enabled(d, UserManagerDialog::DeleteId);
-            defaultButton = ControlsOf(d).DefaultButton();
+            openEnabled = Enabled(d, QStringLiteral("Open"));
+            deleteEnabled = Enabled(d, QStringLiteral("Delete"));
+            defaultButton = DefaultButtonOf(d);
+            faults = HarunamiTest::LayoutFaults(d);
             HarunamiTest::SaveWidgetPicture(d, QStringLiteral("user-manager"));
-            ClickDialogButton(d, UserManagerDialog::CloseId);
+            ClickDialogButton(d, QStringLiteral("Close"));
         });
-        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(seenRow, selected);
         QCOMPARE(seenUser, selected >= 0 ? users[static_cast<std::size_t>(selected)] : std::string());
         QCOMPARE(openEnabled, selected >= 0);
         QCOMPARE(deleteEnabled, selected >= 0);
-        QCOMPARE(defaultButton,
-                 selected >= 0 ? int(UserManagerDialog::OpenId) : int(UserManagerDialog::AddId));
+        QCOMPARE(defaultButton, selected >= 0 ? QStringLiteral("Open") : QStringLiteral("Add"));
     }
 
     void EndsWithTheWayTheLearnerLeft_data()
     {
+        using Outcome = UserManagerDialog::Outcome;
         QTest::addColumn<QString>("way");
-        QTest::addColumn<int>("result");
+        QTest::addColumn<Outcome>("result");
         QTest::addColumn<QString>("user");
-        QTest::newRow("Open on the second row") << "open" << 1 << "Bert";
-        QTest::newRow("double click on the second row") << "double click" << 1 << "Bert";
-        QTest::newRow("Enter activates Open") << "enter" << 1 << "Bert";
-        QTest::newRow("Close") << "close" << 8 << "Bert";
-        QTest::newRow("Escape") << "escape" << 2 << "Bert";
+        QTest::newRow("Open on the second row") << "open" << Outcome::Open << "Bert";
+        QTest::newRow("double click on the second row") << "double click" << Outcome::Open << "Bert";
+        QTest::newRow("Enter activates Open") << "enter" << Outcome::Open << "Bert";
+        QTest::newRow("Close") << "close" << Outcome::Close << "Bert";
+        QTest::newRow("Escape") << "escape" << Outcome::Cancel << "Bert";
     }
     void EndsWithTheWayTheLearnerLeft()
     {
         QFETCH(QString, way);
-        QFETCH(int, result);
+        QFETCH(UserManagerDialog::Outcome, result);
         QFETCH(QString, user);
         TestWorld world({"Anna", "Bert"}, "Anna");
         UserManagerDialog dialog(nullptr);
         ModalScript script;
         script.Then([&](QDialog& d) {
             SelectRowByMouse(d, 1);
-            Settle();
+            RunPendingWork();
             QTreeWidget& list = ListOf(d);
             const QPoint row = list.visualItemRect(list.topLevelItem(1)).center();
             if (way == "open") {
-                ClickDialogButton(d, UserManagerDialog::OpenId);
+                ClickDialogButton(d, QStringLiteral("Open"));
             } else if (way == "double click") {
                 QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row);
             } else if (way == "enter") {
                 QTest::keyClick(&list, Qt::Key_Return);
             } else if (way == "close") {
-                ClickDialogButton(d, UserManagerDialog::CloseId);
+                ClickDialogButton(d, QStringLiteral("Close"));
             } else {
                 QTest::keyClick(&list, Qt::Key_Escape);
             }
@@ -234,50 +216,52 @@ private slots:
         ModalScript script;
         bool stillOpen = false;
         script.Then([&](QDialog& d) {
-            // The OK command without a row must not end the dialog with nobody to open.
-            dialog.Controls().SendCommand(CommandOk);
+            // Without a row, neither a double click on the list nor Open ends the dialog with nobody to open.
+            QTreeWidget& list = ListOf(d);
+            QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+            ButtonNamed(d, QStringLiteral("Open"))->click();
+            RunPendingWork();
             stillOpen = d.isVisible();
-            ClickDialogButton(d, UserManagerDialog::CloseId);
+            ClickDialogButton(d, QStringLiteral("Close"));
         });
-        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
         QVERIFY(stillOpen);
     }
 
     void AddRejectsAnExistingNameAndAsksAgainWithItSelected()
     {
         TestWorld world({"Anna"}, "Anna");
-        RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        MessageBoxRecorder presenter;
         UserManagerDialog dialog(nullptr);
         ModalScript script;
         QString secondText;
         QString secondSelection;
         std::vector<std::string> rows;
         int selected = -2;
-        script.Then([&](QDialog& d) { ClickDialogButton(d, UserManagerDialog::AddId); })
+        script.Then([&](QDialog& d) { ClickDialogButton(d, QStringLiteral("Add")); })
             .Then([&](QDialog& add) {
                 TypeName(add, QStringLiteral("Anna"));
-                ClickDialogButton(add, AddUserDialog::OkId);
+                ClickDialogButton(add, QStringLiteral("OK"));
             })
             .Then([&](QDialog& add) {
-                auto* edit = ControlsOf(add).ControlAs<QLineEdit>(AddUserDialog::NameEditId);
+                QLineEdit* edit = &static_cast<AddUserDialog&>(add).NameEdit();
                 secondText = edit->text();
                 secondSelection = edit->selectedText();
                 // Names are unique ignoring letter case, so this one exists too.
                 TypeName(add, QStringLiteral("anna"));
-                ClickDialogButton(add, AddUserDialog::OkId);
+                ClickDialogButton(add, QStringLiteral("OK"));
             })
             .Then([&](QDialog& add) {
                 TypeName(add, QStringLiteral("Cleo"));
-                ClickDialogButton(add, AddUserDialog::OkId);
+                ClickDialogButton(add, QStringLiteral("OK"));
                 QTimer::singleShot(0, &dialog, [&] {
-                    Settle();
+                    RunPendingWork();
                     rows = RowTexts(dialog);
                     selected = SelectedRow(dialog);
-                    ClickDialogButton(dialog, UserManagerDialog::CloseId);
+                    ClickDialogButton(dialog, QStringLiteral("Close"));
                 });
             });
-        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
         QCOMPARE(script.Remaining(), 0u);
         QCOMPARE(presenter.requests.size(), 2u);
         QCOMPARE(presenter.requests[1].text, presenter.requests[0].text);
@@ -304,30 +288,33 @@ private slots:
         bool okWhileEmpty = true;
         bool okWithText = false;
         bool okClearedAgain = true;
+        QStringList faults;
         std::vector<std::string> rows;
         script
             .Then([&](QDialog& d) {
-                ClickDialogButton(d, UserManagerDialog::AddId);
+                ClickDialogButton(d, QStringLiteral("Add"));
                 rows = RowTexts(d);
-                ClickDialogButton(d, UserManagerDialog::CloseId);
+                ClickDialogButton(d, QStringLiteral("Close"));
             })
             .Then([&](QDialog& add) {
-                Settle();
-                okWhileEmpty = Enabled(add, AddUserDialog::OkId);
-                auto* edit = ControlsOf(add).ControlAs<QLineEdit>(AddUserDialog::NameEditId);
+                RunPendingWork();
+                okWhileEmpty = Enabled(add, QStringLiteral("OK"));
+                QLineEdit* edit = &static_cast<AddUserDialog&>(add).NameEdit();
                 QTest::keyClicks(edit, QStringLiteral("Bert"));
-                Settle();
-                okWithText = Enabled(add, AddUserDialog::OkId);
+                RunPendingWork();
+                okWithText = Enabled(add, QStringLiteral("OK"));
+                faults = HarunamiTest::LayoutFaults(add);
                 HarunamiTest::SaveWidgetPicture(add, QStringLiteral("add-user"));
                 TypeName(add, QString());
-                okClearedAgain = Enabled(add, AddUserDialog::OkId);
+                okClearedAgain = Enabled(add, QStringLiteral("OK"));
                 // Enter on an empty name does nothing; the dialog stays until cancelled.
                 QTest::keyClick(edit, Qt::Key_Return);
                 QVERIFY(add.isVisible());
                 QTest::keyClicks(edit, QStringLiteral("Bert"));
-                ClickDialogButton(add, AddUserDialog::CancelId);
+                ClickDialogButton(add, QStringLiteral("Cancel"));
             });
-        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QVERIFY(!okWhileEmpty);
         QVERIFY(okWithText);
         QVERIFY(!okClearedAgain);
@@ -376,26 +363,28 @@ private slots:
         QFETCH(int, userDeleted);
         TestWorld world(users, current.toStdString());
         const std::string before = world.ReadConfig();
-        RecordingPresenter presenter;
+        MessageBoxRecorder presenter;
         presenter.answers = {yes ? MessageResult::Yes : MessageResult::No};
-        ScopedMessageBoxPresenter scoped(presenter);
-        Owner owner;
+        QWidget owner;
         UserManagerDialog dialog(&owner);
+        int deletedSignals = 0;
+        QObject::connect(&dialog, &UserManagerDialog::currentUserDeleted,
+                         [&deletedSignals] { ++deletedSignals; });
         ModalScript script;
         std::vector<std::string> rows;
         int selectedAfter = -2;
         bool deleteEnabled = true;
         script.Then([&](QDialog& d) {
             SelectRowByMouse(d, row);
-            Settle();
-            ClickDialogButton(d, UserManagerDialog::DeleteId);
-            Settle();
+            RunPendingWork();
+            ClickDialogButton(d, QStringLiteral("Delete"));
+            RunPendingWork();
             rows = RowTexts(d);
             selectedAfter = SelectedRow(d);
-            deleteEnabled = Enabled(d, UserManagerDialog::DeleteId);
-            ClickDialogButton(d, UserManagerDialog::CloseId);
+            deleteEnabled = Enabled(d, QStringLiteral("Delete"));
+            ClickDialogButton(d, QStringLiteral("Close"));
         });
-        QCOMPARE(dialog.Run(), UserManagerDialog::CloseResult);
+        QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
         QCOMPARE(presenter.requests.size(), 1u);
         QCOMPARE(presenter.requests[0].text, question);
         QCOMPARE(presenter.requests[0].title, QStringLiteral("Delete User"));
@@ -404,7 +393,7 @@ private slots:
         QCOMPARE(rows, remaining);
         QCOMPARE(selectedAfter, selected);
         QCOMPARE(deleteEnabled, selected >= 0);
-        QCOMPARE(owner.userDeleted, userDeleted);
+        QCOMPARE(deletedSignals, userDeleted);
         if (yes) {
             QVERIFY(!FileHasUser(world, users[static_cast<std::size_t>(row)]));
         } else {
@@ -416,8 +405,7 @@ private slots:
     {
         TestWorld world;
         world.WriteConfig("this is not XML");
-        RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        MessageBoxRecorder presenter;
         UserManagerDialog dialog(nullptr);
         ModalScript script;
         bool stillShown = false;
@@ -427,7 +415,7 @@ private slots:
                 d.reject();
             }
         });
-        QCOMPARE(dialog.Run(), DialogCancelled);
+        QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Cancel);
         QVERIFY(!stillShown);
         QCOMPARE(presenter.requests.size(), 1u);
         QCOMPARE(presenter.requests[0].text, QStringLiteral("Unable to load config"));
@@ -438,23 +426,22 @@ private slots:
 
     void SaveFailureEndsTheDialogAndReachesTheCaller_data()
     {
-        QTest::addColumn<int>("button");
-        QTest::newRow("Add") << int(UserManagerDialog::AddId);
-        QTest::newRow("Delete") << int(UserManagerDialog::DeleteId);
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Add") << "Add";
+        QTest::newRow("Delete") << "Delete";
     }
     void SaveFailureEndsTheDialogAndReachesTheCaller()
     {
-        QFETCH(int, button);
+        QFETCH(QString, button);
         SetServiceFactories({}, [] { return std::make_unique<FailingStore>(); });
-        RecordingPresenter presenter;
-        ScopedMessageBoxPresenter scoped(presenter);
+        MessageBoxRecorder presenter;
         std::string failure;
         {
             UserManagerDialog dialog(nullptr);
             ModalScript script;
             script.Then([&](QDialog& d) { ClickDialogButton(d, button); }).Then([&](QDialog& add) {
                 TypeName(add, QStringLiteral("Bert"));
-                ClickDialogButton(add, AddUserDialog::OkId);
+                ClickDialogButton(add, QStringLiteral("OK"));
             });
             try {
                 dialog.Run();

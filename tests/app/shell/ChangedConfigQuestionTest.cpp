@@ -3,6 +3,7 @@
 
 #include "app/shell/MessageBox.h"
 #include "common/ConfigStore.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/StoreTestSupport.h"
 
 #include <QTest>
@@ -13,22 +14,6 @@ using namespace Harunami;
 using HarunamiCommon::ChangedOnDiskChoice;
 
 namespace {
-// Answers every box with the answer given and keeps what it was asked.
-class AnsweringPresenter final : public IMessageBoxPresenter
-{
-public:
-    explicit AnsweringPresenter(MessageResult answer) : m_answer(answer) {}
-    MessageResult Present(const MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        return m_answer;
-    }
-    std::vector<MessageBoxRequest> requests;
-
-private:
-    MessageResult m_answer;
-};
-
 const std::string Original = R"(<Harunami><Users currentUser="Anna"><User name="Anna"/></Users></Harunami>)";
 const std::string Other = R"(<Harunami><Users currentUser="Bob"><User name="Bob"/></Users></Harunami>)";
 } // namespace
@@ -61,8 +46,8 @@ private slots:
         store.SetChangedOnDiskQuestion([&owner](const std::filesystem::path& location) {
             return AskAboutChangedConfig(&owner, location);
         });
-        AnsweringPresenter presenter(answer);
-        const ScopedMessageBoxPresenter scoped(presenter);
+        HarunamiTest::MessageBoxRecorder presenter;
+        presenter.answers.push_back(answer);
 
         QVERIFY(store.AddUser("Cleo"));
         QCOMPARE(presenter.requests.size(), 0u);

@@ -2,6 +2,7 @@
 #include "app/shell/DataErrors.h"
 
 #include "app/shell/MessageBox.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/WidgetPictures.h"
 
 #include <QApplication>
@@ -18,19 +19,6 @@ using HarunamiCommon::ConfigException;
 using HarunamiCommon::DatabaseLoadException;
 
 namespace {
-// Records every box instead of showing it and answers with a fixed button.
-class RecordingPresenter : public IMessageBoxPresenter
-{
-public:
-    MessageResult Present(const MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        return answer;
-    }
-    std::vector<MessageBoxRequest> requests;
-    MessageResult answer = MessageResult::Ok;
-};
-
 // A window that counts the close requests it receives.
 class CountingWindow : public QWidget
 {
@@ -90,8 +78,7 @@ private slots:
         QFETCH(bool, database);
         QFETCH(QString, message);
         QFETCH(QString, title);
-        RecordingPresenter presenter;
-        const ScopedMessageBoxPresenter scope(presenter);
+        HarunamiTest::MessageBoxRecorder presenter;
         CountingWindow window;
         window.show();
 
@@ -119,8 +106,7 @@ private slots:
 
     void WorkWithoutFailureShowsNothing()
     {
-        RecordingPresenter presenter;
-        const ScopedMessageBoxPresenter scope(presenter);
+        HarunamiTest::MessageBoxRecorder presenter;
         CountingWindow window;
         int calls = 0;
         QVERIFY(CatchDataErrors(window, [&] { ++calls; }));
@@ -132,8 +118,7 @@ private slots:
 
     void OtherFailuresAreNotTheDataFilesOnes()
     {
-        RecordingPresenter presenter;
-        const ScopedMessageBoxPresenter scope(presenter);
+        HarunamiTest::MessageBoxRecorder presenter;
         CountingWindow window;
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, CatchDataErrors(window, [] {
                                      throw std::out_of_range("invalid vector<T> subscript");
@@ -143,8 +128,7 @@ private slots:
 
     void CloseRequestToADestroyedWindowIsDropped()
     {
-        RecordingPresenter presenter;
-        const ScopedMessageBoxPresenter scope(presenter);
+        HarunamiTest::MessageBoxRecorder presenter;
         auto window = std::make_unique<CountingWindow>();
         ReportDatabaseError(*window, DatabaseLoadException("Unable to read dictionary"));
         window.reset();
@@ -154,17 +138,14 @@ private slots:
 
     void ScopedPresenterRestoresThePreviousOne()
     {
-        RecordingPresenter outer;
-        RecordingPresenter inner;
-        const ScopedMessageBoxPresenter outerScope(outer);
+        HarunamiTest::MessageBoxRecorder outer;
         {
-            const ScopedMessageBoxPresenter innerScope(inner);
+            HarunamiTest::MessageBoxRecorder inner;
             ShowMessageBox(nullptr, "a", "t", MessageIcon::None, MessageButtons::Ok);
+            QCOMPARE(inner.Texts(), QStringList{"a"});
         }
         ShowMessageBox(nullptr, "b", "t", MessageIcon::None, MessageButtons::Ok);
-        QCOMPARE(inner.requests.size(), std::size_t{1});
-        QCOMPARE(outer.requests.size(), std::size_t{1});
-        QCOMPARE(outer.requests.front().text, QStringLiteral("b"));
+        QCOMPARE(outer.Texts(), QStringList{"b"});
     }
 
     void RealBoxShowsWhatWasAskedAndReturnsTheButton_data()

@@ -9,8 +9,6 @@
 
 using namespace Harunami;
 
-Q_DECLARE_METATYPE(Harunami::DialogRect)
-
 class DialogUnitsTest : public QObject
 {
     Q_OBJECT
@@ -39,30 +37,6 @@ private slots:
         QFETCH(int, denominator);
         QFETCH(int, result);
         QCOMPARE(MulDiv(number, numerator, denominator), result);
-    }
-
-    void ControlRectanglesConvertEachPartOnItsOwn_data()
-    {
-        QTest::addColumn<int>("baseX");
-        QTest::addColumn<int>("baseY");
-        QTest::addColumn<DialogRect>("dialogRect");
-        QTest::addColumn<QRect>("pixels");
-        // x px = dlu * baseX / 4, y px = dlu * baseY / 8, each rounded on its own.
-        QTest::newRow("Open button at base 6x13")
-            << 6 << 13 << DialogRect{140, 243, 50, 14} << QRect(210, 395, 75, 23);
-        QTest::newRow("input canvas at base 7x16")
-            << 7 << 16 << DialogRect{20, 61, 157, 157} << QRect(35, 122, 275, 314);
-        QTest::newRow("fractions round to the nearest pixel")
-            << 5 << 11 << DialogRect{7, 7, 47, 47} << QRect(9, 10, 59, 65);
-        QTest::newRow("empty rectangle") << 6 << 13 << DialogRect{} << QRect(0, 0, 0, 0);
-    }
-    void ControlRectanglesConvertEachPartOnItsOwn()
-    {
-        QFETCH(int, baseX);
-        QFETCH(int, baseY);
-        QFETCH(DialogRect, dialogRect);
-        QFETCH(QRect, pixels);
-        QCOMPARE(DialogRectToPixels(dialogRect, {baseX, baseY}), pixels);
     }
 
     void ViewSizeAndFirstMainWindowRect()

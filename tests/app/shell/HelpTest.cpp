@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/shell/ControlHost.h"
+#include "app/shell/HelpId.h"
 #include "app/shell/HelpSystem.h"
 #include "app/shell/MessageBox.h"
 #include "support/WidgetPictures.h"

@@ -3,6 +3,7 @@
 
 #include "common/DatabaseWriter.h"
 #include "common/Exceptions.h"
+#include "support/FakeDatabase.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,20 +26,13 @@ void Log(const std::string& line)
     }
 }
 
-class FakeDatabase final : public HarunamiCommon::IDatabase
+// A database of two categories that says when it goes.
+std::unique_ptr<HarunamiTest::FakeDatabase> FakeDatabase()
 {
-public:
-    ~FakeDatabase() override { Log("database destroyed"); }
-    bool ElementExists(std::uint16_t) override { return false; }
-    std::unique_ptr<HarunamiCommon::Element> LoadElement(std::uint16_t) override { return nullptr; }
-    bool CharacterExists(std::uint16_t) override { return false; }
-    std::unique_ptr<HarunamiCommon::Character> LoadCharacter(std::uint16_t) override { return nullptr; }
-    std::unique_ptr<HarunamiCommon::Category> LoadCategory(std::uint16_t) override { return nullptr; }
-    std::uint16_t CharacterCount() const override { return 0; }
-    std::uint16_t ElementCount() const override { return 0; }
-    std::uint16_t CategoryCount() const override { return 2; }
-    void Preload(HarunamiCommon::IProgress*) override {}
-};
+    auto database = std::make_unique<HarunamiTest::FakeDatabase>(2);
+    database->onDestroyed = [] { Log("database destroyed"); };
+    return database;
+}
 
 class FakeStore final : public HarunamiCommon::IConfigStore
 {
@@ -97,7 +91,7 @@ const ServiceCase Cases[] = {
                  if ((*calls)++ < failures) {
                      throw DatabaseLoadException("Unable to open database");
                  }
-                 return std::make_unique<FakeDatabase>();
+                 return FakeDatabase();
              },
              {});
      },
@@ -162,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(BothServices, ServiceRetryTest, ::testing::ValuesIn(Cas
 
 TEST_F(ServicesTest, ReleaseDestroysTheDatabaseThenTheStore)
 {
-    SetServiceFactories([] { return std::make_unique<FakeDatabase>(); },
-                        [] { return std::make_unique<FakeStore>(); });
+    SetServiceFactories([] { return FakeDatabase(); }, [] { return std::make_unique<FakeStore>(); });
     GetStore();
     GetDatabase();
     ReleaseServices();

@@ -2,14 +2,15 @@
 // A copy of the program's start-up, driven by the start-up tests as a separate process. It says what happens
 // on standard output, one line each ("closing" when the bare main window's close goes through), and takes
 // commands on standard input: "modal" opens a modal dialog over the main window, "close" closes the modal
-// dialog shown and the main window. The mode names the
-// main window: "window" a bare one, "refuse" none, "frame" the program's own on the database and
-// config.xml of the working directory. Message boxes are written out instead of shown.
+// dialog shown and the main window. The mode names the main window: "window" a bare one, "refuse" none,
+// "frame" the program's own on the database and config.xml of the working directory. Message boxes are
+// written out instead of shown.
+#include "app/MainFrame.h"
 #include "app/shell/Application.h"
 #include "app/shell/CrashHandler.h"
 #include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
-#include "app/views/MainFrame.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,22 +42,24 @@ public:
     }
 };
 
-class PrintingPresenter final : public IMessageBoxPresenter
+// Writes each message box out instead of showing it.
+void PrintBox(const MessageBoxRequest& request)
 {
-public:
-    MessageResult Present(const MessageBoxRequest& request) override
-    {
-        const QString owner = request.owner != nullptr ? request.owner->objectName() : QStringLiteral("none");
-        const QString icon =
-            request.icon == MessageIcon::Error ? QStringLiteral("error") : QStringLiteral("other");
-        const QString buttons =
-            request.buttons == MessageButtons::Ok ? QStringLiteral("ok") : QStringLiteral("yes-no");
-        Say(QStringLiteral("box %1|%2|%3|%4|%5")
-                .arg(request.title, request.text, icon, buttons, owner)
-                .toStdString());
-        return MessageResult::Ok;
+    // The owner by its name, else by its class.
+    QString owner = QStringLiteral("none");
+    if (request.owner != nullptr) {
+        owner = request.owner->objectName().isEmpty()
+                    ? QString::fromLatin1(request.owner->metaObject()->className())
+                    : request.owner->objectName();
     }
-};
+    const QString icon =
+        request.icon == MessageIcon::Error ? QStringLiteral("error") : QStringLiteral("other");
+    const QString buttons =
+        request.buttons == MessageButtons::Ok ? QStringLiteral("ok") : QStringLiteral("yes-no");
+    Say(QStringLiteral("box %1|%2|%3|%4|%5")
+            .arg(request.title, request.text, icon, buttons, owner)
+            .toStdString());
+}
 
 // Says once that a modal dialog shows, as soon as one does.
 class ModalWatcher final : public QObject
@@ -146,8 +149,8 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "window";
     ProbeCrashHandler crashHandler;
-    PrintingPresenter presenter;
-    const ScopedMessageBoxPresenter presenterScope(presenter);
+    HarunamiTest::MessageBoxRecorder presenter;
+    presenter.onPresent = PrintBox;
     QPointer<QWidget> mainWindow;
     StartupOptions options;
     options.crashHandler = &crashHandler;

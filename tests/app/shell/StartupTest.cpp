@@ -174,18 +174,18 @@ private slots:
             << "frame"
             << ""
             << "" << FailureExitCode
-            << "box Harunami Database Error|Unable to open database|error|ok|Harunami Mainframe Class";
+            << "box Harunami Database Error|Unable to open database|error|ok|Harunami::MainFrame";
         QTest::newRow("no config.xml")
             << "frame"
             << "database"
             << "" << FailureExitCode
             << "box Harunami Configuration Error|Config file does not exist. Try to reinstall "
-               "Harunami.|error|ok|Harunami Mainframe Class";
+               "Harunami.|error|ok|Harunami::MainFrame";
         QTest::newRow("a config.xml that is not XML")
             << "frame"
             << "database, damaged config.xml"
             << "" << FailureExitCode
-            << "box Harunami Configuration Error|Unable to load config|error|ok|Harunami Mainframe Class";
+            << "box Harunami Configuration Error|Unable to load config|error|ok|Harunami::MainFrame";
         QTest::newRow("the main window could not be created for another fault")
             << "refuse"
             << ""

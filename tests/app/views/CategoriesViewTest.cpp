@@ -3,8 +3,12 @@
 
 #include "app/views/CategoryView.h"
 #include "app/views/FolderIcons.h"
+#include "app/views/ViewLayout.h"
 #include "app/widgets/CharacterGrid.h"
+#include "app/widgets/FittedText.h"
 #include "support/CategoryFixture.h"
+#include "support/LayoutCheck.h"
+#include "support/PendingWork.h"
 #include "support/WidgetPictures.h"
 
 #include <QLabel>
@@ -55,7 +59,10 @@ struct Fixture
         : services(writer, config)
     {
         view = new CategoriesView(&host);
-        host.resize(view->size());
+        host.Watch(view);
+        const QSize size = DesignPixels(QSize(197, 264));
+        view->resize(size);
+        host.resize(size);
         host.show();
         if (!QTest::qWaitForWindowExposed(&host)) {
             qWarning("host window not exposed");
@@ -70,14 +77,13 @@ struct Fixture
         return *user;
     }
 
-    QTreeWidget& List() const { return *view->Controls().ControlAs<QTreeWidget>(CategoriesView::ListId); }
-    QPushButton& Open() const { return *view->Controls().ControlAs<QPushButton>(CategoriesView::OpenId); }
+    QTreeWidget& List() const { return view->List(); }
+    QPushButton& Open() const { return view->OpenButton(); }
     QPoint RowCentre(int row) const { return List().visualItemRect(List().topLevelItem(row)).center(); }
     void ClickRow(int row) const { QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowCentre(row)); }
 
     TestServices services;
-    RecordingPresenter presenter;
-    ScopedMessageBoxPresenter scope{presenter};
+    HarunamiTest::MessageBoxRecorder presenter;
     std::unique_ptr<UserProgress> user;
     Host host;
     CategoriesView* view = nullptr;
@@ -144,7 +150,9 @@ void CategoriesViewTest::RowsShowNamesCountsAndFolders()
     Fixture f;
     UserProgress& progress = f.OpenUser(user.toUtf8().constData());
 
-    QCOMPARE(f.view->Controls().ControlAs<QLabel>(CategoriesView::UserNameId)->text(), user);
+    QCOMPARE(f.view->UserName().Text(), user);
+    const QStringList faults = HarunamiTest::LayoutFaults(*f.view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QCOMPARE(f.List().topLevelItemCount(), texts.size());
     for (int i = 0; i < texts.size(); ++i) {
         const QTreeWidgetItem& row = *f.List().topLevelItem(i);
@@ -176,20 +184,20 @@ void CategoriesViewTest::OpenNeedsASelectedRow()
     QFETCH(QString, how);
     Fixture f;
     f.OpenUser("Anna");
-    QTest::qWait(1);
+    HarunamiTest::RunPendingWork();
     QVERIFY(f.view->isEnabled());
     QVERIFY(!f.Open().isEnabled());
-    QCOMPARE(f.view->Controls().DefaultButton(), NoControlId);
+    QCOMPARE(f.view->DefaultButton(), nullptr);
     // Without a selected row, Enter and a double click on empty space do nothing.
     QTest::keyClick(&f.List(), Qt::Key_Return);
     const QPoint below(10, f.List().viewport()->height() - 5);
     QTest::mouseClick(f.List().viewport(), Qt::LeftButton, {}, below);
     QTest::mouseDClick(f.List().viewport(), Qt::LeftButton, {}, below);
-    QVERIFY(f.host.notes.empty());
+    QVERIFY(f.host.Names().isEmpty());
 
     f.ClickRow(1);
     QTRY_VERIFY(f.Open().isEnabled());
-    QCOMPARE(f.view->Controls().DefaultButton(), int(CategoriesView::OpenId));
+    QCOMPARE(f.view->DefaultButton(), &f.Open());
     QVERIFY(f.Open().isDefault());
     HarunamiTest::SaveWidgetPicture(f.host, QStringLiteral("CategoriesView-selected"));
 
@@ -200,9 +208,9 @@ void CategoriesViewTest::OpenNeedsASelectedRow()
     } else {
         QTest::mouseDClick(f.List().viewport(), Qt::LeftButton, {}, f.RowCentre(1));
     }
-    QCOMPARE(f.host.Codes(), QList<int>{VN_OPEN_CATEGORY});
-    QCOMPARE(f.host.notes.front().sender, f.view);
-    QCOMPARE(int(f.host.notes.front().characterId), 0);
+    QCOMPARE(f.host.Names(), QStringList{"categoryOpened"});
+    QCOMPARE(f.host.Signals().front().sender, f.view);
+    QCOMPARE(f.host.Signals().front().arguments, QVariantList{1});
     QCOMPARE(int(f.view->GetSelectedCategory()), 1);
 }
 
@@ -211,21 +219,21 @@ void CategoriesViewTest::RowFollowsLearningAndForgetting()
     Fixture f;
     UserProgress& anna = f.OpenUser("Anna");
     auto* category = new CategoryView(&f.host);
+    category->resize(f.view->size());
     category->hide();
     // Routes like the main frame: open shows the category, back shows the list again and refreshes it.
-    f.host.react = [&](const Note& note) {
-        if (note.sender == f.view && note.code == VN_OPEN_CATEGORY) {
-            category->SetCategory(anna.GetCategory(f.view->GetSelectedCategory()));
-            f.view->hide();
-            category->show();
-        } else if (note.sender == category && note.code == VN_BACK) {
-            category->hide();
-            f.view->show();
-            f.view->RefreshSelectedCategory();
-        }
-    };
-    QPushButton& forget = *category->Controls().ControlAs<QPushButton>(CategoryView::ForgetId);
-    QPushButton& back = *category->Controls().ControlAs<QPushButton>(CategoryView::BackId);
+    QObject::connect(f.view, &CategoriesView::categoryOpened, category, [&](int id) {
+        category->SetCategory(anna.GetCategory(static_cast<std::uint16_t>(id)));
+        f.view->hide();
+        category->show();
+    });
+    QObject::connect(category, &CategoryView::backRequested, f.view, [&] {
+        category->hide();
+        f.view->show();
+        f.view->RefreshSelectedCategory();
+    });
+    QPushButton& forget = category->ForgetButton();
+    QPushButton& back = category->BackButton();
 
     // Forget the three numbers in the category view, then go back.
     f.ClickRow(0);
@@ -268,19 +276,19 @@ void CategoriesViewTest::DatabaseFailingAtCreationIsReportedAndRetried()
 {
     TestServices services(ThreeCategories(), TwoUsers);
     services.Watch().failOpening = true;
-    RecordingPresenter presenter;
-    const ScopedMessageBoxPresenter scope(presenter);
+    HarunamiTest::MessageBoxRecorder presenter;
     Host host;
     auto* view = new CategoriesView(&host);
+    host.Watch(view);
     host.show();
     QCOMPARE(presenter.requests.size(), std::size_t{1});
     QCOMPARE(presenter.requests.front().owner, view);
     QCOMPARE(presenter.requests.front().text, QStringLiteral("Unable to open database"));
     QCOMPARE(presenter.requests.front().title, QStringLiteral("Harunami Database Error"));
     // The view has nowhere to go: the close request changes nothing, and without a user it is disabled.
-    QTest::qWait(1);
+    HarunamiTest::RunPendingWork();
     QVERIFY(view->isVisible());
-    QVERIFY(host.notes.empty());
+    QVERIFY(host.Names().isEmpty());
     QVERIFY(!view->isEnabled());
 
     services.Watch().failOpening = false;
@@ -288,7 +296,7 @@ void CategoriesViewTest::DatabaseFailingAtCreationIsReportedAndRetried()
     bob.SetName("Bob");
     view->SetUser(&bob);
     QVERIFY(view->isEnabled());
-    QCOMPARE(view->Controls().ControlAs<QTreeWidget>(CategoriesView::ListId)->topLevelItemCount(), 3);
+    QCOMPARE(view->List().topLevelItemCount(), 3);
 }
 
 void CategoriesViewTest::DamagedCategoryReachesTheCaller()
@@ -318,7 +326,9 @@ void CategoriesViewTest::RealDatabaseListsEveryCategory()
     }
     Host host;
     auto* view = new CategoriesView(&host);
-    host.resize(view->size());
+    const QSize size = DesignPixels(QSize(197, 264));
+    view->resize(size);
+    host.resize(size);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     UserProgress anna;
@@ -331,7 +341,7 @@ void CategoriesViewTest::RealDatabaseListsEveryCategory()
     }
     view->SetUser(&anna);
 
-    const auto& list = *view->Controls().ControlAs<QTreeWidget>(CategoriesView::ListId);
+    const QTreeWidget& list = view->List();
     QCOMPARE(list.topLevelItemCount(), int(real.Get().CategoryCount()));
     QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("Hiragana"));
     const int katakanaCount = real.Get().LoadCategory(*katakana)->GetCharacterCount();

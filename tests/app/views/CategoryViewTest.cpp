@@ -3,11 +3,14 @@
 
 #include "app/dialogs/KanjiInfoDialog.h"
 #include "app/shell/DialogUnits.h"
+#include "app/views/ViewLayout.h"
 #include "app/widgets/CharacterGrid.h"
+#include "app/widgets/FittedText.h"
 #include "support/CategoryFixture.h"
+#include "support/LayoutCheck.h"
+#include "support/PendingWork.h"
 #include "support/WidgetPictures.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -61,9 +64,7 @@ QList<int> Untested(const CategoryProgress& progress)
 
 QString PictureName(const QString& test)
 {
-    QString tag = QString::fromUtf8(QTest::currentDataTag());
-    tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
-    return QStringLiteral("CategoryView-%1%2").arg(test, tag.isEmpty() ? QString() : QLatin1Char('-') + tag);
+    return HarunamiTest::PictureName(QStringLiteral("CategoryView-") + test);
 }
 
 // The category view inside a stand-in main frame, showing the "Numbers" category with the given progress.
@@ -81,7 +82,10 @@ struct Fixture
             progress.AddUntested(static_cast<std::uint16_t>(id));
         }
         view = new CategoryView(&host);
-        host.resize(view->size());
+        host.Watch(view);
+        const QSize size = DesignPixels(QSize(197, 264));
+        view->resize(size);
+        host.resize(size);
         host.show();
         if (!QTest::qWaitForWindowExposed(&host)) {
             qWarning("host window not exposed");
@@ -89,17 +93,12 @@ struct Fixture
         view->SetCategory(progress);
     }
 
-    QPushButton& Button(int id) const { return *view->Controls().ControlAs<QPushButton>(id); }
     CharacterGrid& LearnedList() const { return view->LearnedList(); }
     CharacterGrid& Strip() const { return view->UntestedStrip(); }
-    QAction& LearnAction() const
-    {
-        return *LearnedList().GroupMenu(CategoryView::UnlearnedGroup)->actions().at(1);
-    }
+    QAction& LearnAction() const { return view->LearnAction(); }
 
     TestServices services;
-    RecordingPresenter presenter;
-    ScopedMessageBoxPresenter scope{presenter};
+    HarunamiTest::MessageBoxRecorder presenter;
     CategoryProgress progress;
     Host host;
     CategoryView* view = nullptr;
@@ -123,7 +122,9 @@ private slots:
     void InfoShowsTheSelectedCharacter_data();
     void InfoShowsTheSelectedCharacter();
     void RealCategoryShowsItsCharacters();
-    void HiddenViewLetsGoOfTheLentProgress();
+    void ClearedViewLetsGoOfTheLentProgress();
+    void LayoutFollowsTheWindow_data();
+    void LayoutFollowsTheWindow();
     void FillingRunsUnderTheWaitCursor();
     void DamagedCharacterStopsFillingAndGoesBack();
     void DamagedCharacterDuringForgetGoesBack();
@@ -137,11 +138,11 @@ void CategoryViewTest::ControlRules_data()
     QTest::addColumn<bool>("test");
     QTest::addColumn<bool>("retest");
     QTest::addColumn<bool>("lesson");
-    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QString>("defaultButton");
     QTest::addColumn<QList<int>>("lessonPick");
 
-    const int test = CategoryView::TestId;
-    const int lesson = CategoryView::LessonId;
+    const QString test = QStringLiteral("Test");
+    const QString lesson = QStringLiteral("Lesson");
     QTest::newRow("fresh category") << QList<int>{} << QList<int>{} << false << false << true << lesson
                                     << QList<int>{11, 3, 7, 0, 5};
     QTest::newRow("all learned") << QList<int>{6, 4, 8, 2, 10, 1, 9, 5, 0, 7, 3, 11} << QList<int>{} << false
@@ -168,9 +169,11 @@ void CategoryViewTest::ControlRules()
     QFETCH(bool, test);
     QFETCH(bool, retest);
     QFETCH(bool, lesson);
-    QFETCH(int, defaultButton);
+    QFETCH(QString, defaultButton);
     QFETCH(QList<int>, lessonPick);
     Fixture f(learned, untested);
+    QPushButton& expectedDefault =
+        defaultButton == QLatin1String("Test") ? f.view->TestButton() : f.view->LessonButton();
 
     // Learned in their own order, the rest in teaching order, the waiting ones in theirs.
     QCOMPARE(Values(f.LearnedList(), CategoryView::LearnedGroup), learned);
@@ -183,38 +186,37 @@ void CategoryViewTest::ControlRules()
             QCOMPARE(item.glyph, StripesElement(static_cast<int>(item.value % 4 + 1)).GetVariant(0));
         }
     }
-    const QString name = f.view->Controls().ControlAs<QLabel>(CategoryView::CategoryNameId)->text();
-    QCOMPARE(name, QStringLiteral("Numbers"));
+    QCOMPARE(f.view->CategoryName().Text(), QStringLiteral("Numbers"));
 
-    QVERIFY(!f.Button(CategoryView::ForgetId).isEnabled()); // nothing selected yet
-    QCOMPARE(f.Button(CategoryView::TestId).isEnabled(), test);
-    QCOMPARE(f.Button(CategoryView::RetestId).isEnabled(), retest);
-    QCOMPARE(f.Button(CategoryView::LessonId).isEnabled(), lesson);
+    QVERIFY(!f.view->ForgetButton().isEnabled()); // nothing selected yet
+    QCOMPARE(f.view->TestButton().isEnabled(), test);
+    QCOMPARE(f.view->RetestButton().isEnabled(), retest);
+    QCOMPARE(f.view->LessonButton().isEnabled(), lesson);
     QCOMPARE(f.LearnAction().isEnabled(), lesson);
     QCOMPARE(f.Strip().EmptyText(), lesson ? CategoryView::LessonHint() : CategoryView::CategoryComplete());
-    QCOMPARE(f.view->Controls().DefaultButton(), defaultButton);
-    QVERIFY(f.Button(defaultButton).isDefault());
+    QCOMPARE(f.view->DefaultButton(), &expectedDefault);
+    QVERIFY(expectedDefault.isDefault());
     QCOMPARE(Ints(f.view->PickLessonCharacters(5)), lessonPick);
     HarunamiTest::SaveWidgetPicture(f.host, PictureName(QStringLiteral("rules")));
 
     // Enter goes to the default button, which does nothing while disabled.
     QTest::keyClick(&f.LearnedList(), Qt::Key_Return);
-    const bool enabled = f.Button(defaultButton).isEnabled();
-    const QList<int> expected =
-        enabled ? QList<int>{defaultButton == CategoryView::TestId ? VN_START_TEST : VN_START_LESSON}
-                : QList<int>{};
-    QCOMPARE(f.host.Codes(), expected);
+    const bool enabled = expectedDefault.isEnabled();
+    const QStringList expected =
+        enabled ? QStringList{defaultButton == QLatin1String("Test") ? "testRequested" : "lessonRequested"}
+                : QStringList{};
+    QCOMPARE(f.host.Names(), expected);
 
     // The state holds after the idle-time update that every event asks for.
-    QTest::qWait(1);
-    QCOMPARE(f.Button(CategoryView::LessonId).isEnabled(), lesson);
-    QCOMPARE(f.view->Controls().DefaultButton(), defaultButton);
+    HarunamiTest::RunPendingWork();
+    QCOMPARE(f.view->LessonButton().isEnabled(), lesson);
+    QCOMPARE(f.view->DefaultButton(), &expectedDefault);
 }
 
 void CategoryViewTest::ForgetMovesTheCharacterToTheFrontOfGroupOne()
 {
     Fixture f({9, 1, 10, 2}, {11});
-    QPushButton& forget = f.Button(CategoryView::ForgetId);
+    QPushButton& forget = f.view->ForgetButton();
 
     // A character to be learned cannot be forgotten; a learned one can.
     ClickValue(f.LearnedList(), 3);
@@ -233,7 +235,7 @@ void CategoryViewTest::ForgetMovesTheCharacterToTheFrontOfGroupOne()
     QCOMPARE(int(f.LearnedList().Item(*selected).value), 2);
     QVERIFY(f.LearnedList().hasFocus());
     QVERIFY(forget.isEnabled());
-    QVERIFY(f.host.notes.empty());
+    QVERIFY(f.host.Names().isEmpty());
 
     // The same through the learned characters' menu.
     ClickValue(f.LearnedList(), 9);
@@ -252,14 +254,14 @@ void CategoryViewTest::ForgetTheLastLearnedCharacter()
 {
     Fixture f({7});
     ClickValue(f.LearnedList(), 7);
-    QTRY_VERIFY(f.Button(CategoryView::ForgetId).isEnabled());
-    QTest::mouseClick(&f.Button(CategoryView::ForgetId), Qt::LeftButton);
+    QTRY_VERIFY(f.view->ForgetButton().isEnabled());
+    QTest::mouseClick(&f.view->ForgetButton(), Qt::LeftButton);
 
     QVERIFY(Learned(f.progress).isEmpty());
     QCOMPARE(Values(f.LearnedList(), CategoryView::UnlearnedGroup).first(), 7);
     // The selection falls to the first character to be learned, which cannot be forgotten.
-    QVERIFY(!f.Button(CategoryView::ForgetId).isEnabled());
-    QVERIFY(f.Button(CategoryView::LessonId).isEnabled());
+    QVERIFY(!f.view->ForgetButton().isEnabled());
+    QVERIFY(f.view->LessonButton().isEnabled());
 }
 
 void CategoryViewTest::RetestMovesFiveLearnedToTheFrontOfTheUntested_data()
@@ -292,14 +294,14 @@ void CategoryViewTest::RetestMovesFiveLearnedToTheFrontOfTheUntested()
     });
     // What the main frame would test when told: the first five waiting characters.
     QList<int> testedAtNotification;
-    f.host.react = [&](const Note&) { testedAtNotification = Untested(f.progress).mid(0, 5); };
+    f.host.react = [&] { testedAtNotification = Untested(f.progress).mid(0, 5); };
 
-    QVERIFY(f.Button(CategoryView::RetestId).isEnabled());
-    QTest::mouseClick(&f.Button(CategoryView::RetestId), Qt::LeftButton);
+    QVERIFY(f.view->RetestButton().isEnabled());
+    QTest::mouseClick(&f.view->RetestButton(), Qt::LeftButton);
 
     QCOMPARE(seeds, 1);
-    QCOMPARE(f.host.Codes(), QList<int>{VN_START_TEST});
-    QCOMPARE(f.host.notes.front().sender, f.view);
+    QCOMPARE(f.host.Names(), QStringList{"testRequested"});
+    QCOMPARE(f.host.Signals().front().sender, f.view);
     QCOMPARE(Learned(f.progress), learnedAfter);
     QCOMPARE(Untested(f.progress), untestedAfter);
     // Five different characters that were learned, and exactly they are tested next.
@@ -315,34 +317,34 @@ void CategoryViewTest::RetestMovesFiveLearnedToTheFrontOfTheUntested()
 void CategoryViewTest::CommandsReportToTheMainFrame_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QStringList>("said");
     QTest::addColumn<int>("characterId");
 
-    QTest::newRow("Lesson") << "Lesson" << QList<int>{VN_START_LESSON} << 0;
-    QTest::newRow("Test") << "Test" << QList<int>{VN_START_TEST} << 0;
-    QTest::newRow("Enter: Test is the default") << "Enter" << QList<int>{VN_START_TEST} << 0;
-    QTest::newRow("Back") << "Back" << QList<int>{VN_BACK} << 0;
-    QTest::newRow("Escape") << "Escape" << QList<int>{VN_BACK} << 0;
-    QTest::newRow("close request") << "close" << QList<int>{VN_BACK} << 0;
-    QTest::newRow("Learn from the menu") << "Learn" << QList<int>{VN_LEARN_ONE} << 7;
-    QTest::newRow("Review does nothing") << "Review" << QList<int>{} << 0;
+    QTest::newRow("Lesson") << "Lesson" << QStringList{"lessonRequested"} << -1;
+    QTest::newRow("Test") << "Test" << QStringList{"testRequested"} << -1;
+    QTest::newRow("Enter: Test is the default") << "Enter" << QStringList{"testRequested"} << -1;
+    QTest::newRow("Back") << "Back" << QStringList{"backRequested"} << -1;
+    QTest::newRow("Escape") << "Escape" << QStringList{"backRequested"} << -1;
+    QTest::newRow("close request") << "close" << QStringList{"backRequested"} << -1;
+    QTest::newRow("Learn from the menu") << "Learn" << QStringList{"learnOneRequested"} << 7;
+    QTest::newRow("Review does nothing") << "Review" << QStringList{} << -1;
 }
 
 void CategoryViewTest::CommandsReportToTheMainFrame()
 {
     QFETCH(QString, action);
-    QFETCH(QList<int>, codes);
+    QFETCH(QStringList, said);
     QFETCH(int, characterId);
     Fixture f({9, 1}, {11});
 
     if (action == QLatin1String("Lesson")) {
-        QTest::mouseClick(&f.Button(CategoryView::LessonId), Qt::LeftButton);
+        QTest::mouseClick(&f.view->LessonButton(), Qt::LeftButton);
     } else if (action == QLatin1String("Test")) {
-        QTest::mouseClick(&f.Button(CategoryView::TestId), Qt::LeftButton);
+        QTest::mouseClick(&f.view->TestButton(), Qt::LeftButton);
     } else if (action == QLatin1String("Enter")) {
         QTest::keyClick(&f.LearnedList(), Qt::Key_Enter);
     } else if (action == QLatin1String("Back")) {
-        QTest::mouseClick(&f.Button(CategoryView::BackId), Qt::LeftButton);
+        QTest::mouseClick(&f.view->BackButton(), Qt::LeftButton);
     } else if (action == QLatin1String("Escape")) {
         QTest::keyClick(&f.LearnedList(), Qt::Key_Escape);
     } else if (action == QLatin1String("close")) {
@@ -357,10 +359,10 @@ void CategoryViewTest::CommandsReportToTheMainFrame()
         ChooseFromContextMenu(f.LearnedList(), QStringLiteral("Review"));
     }
 
-    QCOMPARE(f.host.Codes(), codes);
-    for (const Note& note : f.host.notes) {
-        QCOMPARE(note.sender, f.view);
-        QCOMPARE(int(note.characterId), characterId);
+    QCOMPARE(f.host.Names(), said);
+    for (const auto& signal : f.host.Signals()) {
+        QCOMPARE(signal.sender, f.view);
+        QCOMPARE(signal.arguments.isEmpty() ? -1 : signal.arguments.front().toInt(), characterId);
     }
     // No command but Retest and Forget changes the progress.
     QCOMPARE(Learned(f.progress), (QList<int>{9, 1}));
@@ -394,13 +396,11 @@ void CategoryViewTest::InfoShowsTheSelectedCharacter()
             return;
         }
         title = dialog->windowTitle();
-        for (int id :
-             {KanjiInfoDialog::OnReadingId, KanjiInfoDialog::KunReadingId, KanjiInfoDialog::MeaningId}) {
-            shown.append(dialog->Controls().ControlAs<QLabel>(id)->text());
-        }
+        shown =
+            QStringList{dialog->OnReading().Text(), dialog->KunReading().Text(), dialog->Meaning().Text()};
         HarunamiTest::SaveWidgetPicture(*dialog, PictureName(QStringLiteral("info")));
         // Somewhere else meanwhile, so that giving the focus back shows.
-        f.Button(CategoryView::BackId).setFocus();
+        f.view->BackButton().setFocus();
         QTest::keyClick(dialog, Qt::Key_Escape);
     };
     const auto rect = grid.ItemRect(PositionOf(grid, characterId));
@@ -428,7 +428,7 @@ void CategoryViewTest::InfoShowsTheSelectedCharacter()
     QCOMPARE(title, QStringLiteral(" Kanji Info"));
     QCOMPARE(shown, (QStringList{"ON " + n, "kun " + n, "meaning " + n}));
     QCOMPARE(f.host.focusWidget(), &grid);
-    QVERIFY(f.host.notes.empty());
+    QVERIFY(f.host.Names().isEmpty());
 }
 
 void CategoryViewTest::RealCategoryShowsItsCharacters()
@@ -450,39 +450,48 @@ void CategoryViewTest::RealCategoryShowsItsCharacters()
     }
     Host host;
     auto* view = new CategoryView(&host);
-    host.resize(view->size());
+    const QSize size = DesignPixels(QSize(197, 264));
+    view->resize(size);
+    host.resize(size);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     view->SetCategory(progress);
 
-    QCOMPARE(view->Controls().ControlAs<QLabel>(CategoryView::CategoryNameId)->text(),
-             QStringLiteral("Grade 1"));
+    QCOMPARE(view->CategoryName().Text(), QStringLiteral("Grade 1"));
     QCOMPARE(view->LearnedList().ItemCount() + view->UntestedStrip().ItemCount(),
              int(category->GetCharacterCount()));
     QCOMPARE(Values(view->LearnedList(), CategoryView::LearnedGroup).size(), 12);
     QCOMPARE(view->PickLessonCharacters(5).size(), std::size_t{5});
     ClickValue(view->LearnedList(), category->GetCharacterId(3));
-    auto& forget = *view->Controls().ControlAs<QPushButton>(CategoryView::ForgetId);
+    QPushButton& forget = view->ForgetButton();
     QTRY_VERIFY(forget.isEnabled());
     // Eighty characters do not fit: the list scrolls.
     QTRY_VERIFY(view->LearnedList().verticalScrollBar()->isVisible());
     HarunamiTest::SaveWidgetPicture(host, QStringLiteral("CategoryView-real-grade-1"));
 }
 
-void CategoryViewTest::HiddenViewLetsGoOfTheLentProgress()
+void CategoryViewTest::ClearedViewLetsGoOfTheLentProgress()
 {
     Fixture f;
     auto lent = std::make_unique<CategoryProgress>();
     lent->SetCategoryId(0);
     lent->AddUntested(11);
     f.view->SetCategory(*lent);
-    QVERIFY(f.Button(CategoryView::TestId).isEnabled());
+    QVERIFY(f.view->TestButton().isEnabled());
+    QCOMPARE(f.view->LentProgress(), lent.get());
 
-    // Another user opened: the main frame hides the view, then destroys the old progress; the idle-time
-    // update that hiding asked for must not read it.
+    // Another learner opened: the main frame hides the view and has it let go before the old progress goes.
+    // Nothing the view does afterwards, shown or not, reads it.
     f.view->hide();
+    f.view->ClearCategory();
     lent.reset();
-    QTest::qWait(1);
+    HarunamiTest::RunPendingWork();
+    QCOMPARE(f.view->LentProgress(), nullptr);
+    QCOMPARE(f.LearnedList().ItemCount(), 0);
+    QCOMPARE(f.Strip().ItemCount(), 0);
+    QVERIFY(f.view->PickLessonCharacters(5).empty());
+    QTest::mouseClick(&f.view->RetestButton(), Qt::LeftButton);
+    QVERIFY(f.host.Names().isEmpty());
 
     CategoryProgress next;
     next.SetCategoryId(0);
@@ -492,9 +501,48 @@ void CategoryViewTest::HiddenViewLetsGoOfTheLentProgress()
     f.view->SetCategory(next);
     f.view->show();
     // Right when shown, before any idle moment.
-    QVERIFY(!f.Button(CategoryView::TestId).isEnabled());
-    QVERIFY(f.Button(CategoryView::RetestId).isEnabled());
-    QCOMPARE(f.view->Controls().DefaultButton(), int(CategoryView::LessonId));
+    QVERIFY(!f.view->TestButton().isEnabled());
+    QVERIFY(f.view->RetestButton().isEnabled());
+    QCOMPARE(f.view->DefaultButton(), &f.view->LessonButton());
+}
+
+void CategoryViewTest::LayoutFollowsTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("the designed size") << QSize() << 100;
+    QTest::newRow("the smallest size") << QSize(1, 1) << 100;
+    QTest::newRow("a maximised window") << QSize(1600, 960) << 100;
+    QTest::newRow("a maximised window zoomed to 200 %") << QSize(1600, 960) << 200;
+}
+
+void CategoryViewTest::LayoutFollowsTheWindow()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, zoom);
+    Fixture f({9, 1, 10}, {11, 3});
+    QFont font = Harunami::DialogFont();
+    font.setPointSizeF(font.pointSizeF() * zoom / 100);
+    f.view->setFont(font);
+    if (size.isEmpty()) {
+        size = f.view->size();
+    } else if (size == QSize(1, 1)) {
+        size = f.view->minimumSizeHint();
+    }
+    f.host.resize(size);
+    f.view->resize(size);
+    HarunamiTest::RunPendingWork();
+
+    const QStringList faults = HarunamiTest::LayoutFaults(*f.view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // The cells follow the font; the strip shows one row of them; the learned list takes the room left.
+    const int cell =
+        Harunami::DialogXToPixels(CategoryView::CellDialogUnits, Harunami::BaseUnitsOf(QFontMetrics(font)));
+    QCOMPARE(f.LearnedList().CellSize(), QSize(cell, cell));
+    QCOMPARE(f.Strip().CellSize(), QSize(cell, cell));
+    QVERIFY(f.Strip().viewport()->height() >= cell);
+    QVERIFY(f.LearnedList().height() >= f.LearnedList().minimumSizeHint().height());
+    HarunamiTest::SaveWidgetPicture(f.host, PictureName(QStringLiteral("layout")));
 }
 
 void CategoryViewTest::FillingRunsUnderTheWaitCursor()
@@ -510,10 +558,10 @@ void CategoryViewTest::DamagedCharacterStopsFillingAndGoesBack()
 {
     TestServices services(TwelveCharacters());
     services.Watch().failingCharacters = {0};
-    RecordingPresenter presenter;
-    const ScopedMessageBoxPresenter scope(presenter);
+    HarunamiTest::MessageBoxRecorder presenter;
     Host host;
     auto* view = new CategoryView(&host);
+    host.Watch(view);
     host.show();
     CategoryProgress progress;
     progress.SetCategoryId(0);
@@ -535,8 +583,9 @@ void CategoryViewTest::DamagedCharacterStopsFillingAndGoesBack()
     QCOMPARE(Values(view->UntestedStrip()), QList<int>{10});
     QVERIFY(list.ItemRect(PositionOf(list, 7)).has_value());
     // The close request takes the learner back.
-    QVERIFY(host.notes.empty());
-    QTRY_COMPARE(host.Codes(), QList<int>{VN_BACK});
+    QVERIFY(host.Names().isEmpty());
+    HarunamiTest::RunPendingWork();
+    QCOMPARE(host.Names(), QStringList{"backRequested"});
     HarunamiTest::SaveWidgetPicture(host, PictureName(QStringLiteral("damaged")));
 }
 
@@ -547,8 +596,8 @@ void CategoryViewTest::DamagedCharacterDuringForgetGoesBack()
     const int firstToLearnTop = list.ItemRect(PositionOf(list, 11))->top();
     ClickValue(list, 9);
     f.services.Watch().failingCharacters = {9};
-    QTRY_VERIFY(f.Button(CategoryView::ForgetId).isEnabled());
-    QTest::mouseClick(&f.Button(CategoryView::ForgetId), Qt::LeftButton);
+    QTRY_VERIFY(f.view->ForgetButton().isEnabled());
+    QTest::mouseClick(&f.view->ForgetButton(), Qt::LeftButton);
 
     QCOMPARE(f.presenter.requests.size(), std::size_t{1});
     QCOMPARE(f.presenter.requests.front().text, QStringLiteral("Unable to load character"));
@@ -557,23 +606,25 @@ void CategoryViewTest::DamagedCharacterDuringForgetGoesBack()
     QVERIFY(Learned(f.progress).isEmpty());
     QCOMPARE(PositionOf(list, 9), -1);
     QVERIFY(list.ItemRect(PositionOf(list, 11))->top() < firstToLearnTop);
-    QTRY_COMPARE(f.host.Codes(), QList<int>{VN_BACK});
+    HarunamiTest::RunPendingWork();
+    QCOMPARE(f.host.Names(), QStringList{"backRequested"});
 }
 
 void CategoryViewTest::DatabaseFailingAtCreationGoesBackAndIsRetried()
 {
     TestServices services(TwelveCharacters());
     services.Watch().failOpening = true;
-    RecordingPresenter presenter;
-    const ScopedMessageBoxPresenter scope(presenter);
+    HarunamiTest::MessageBoxRecorder presenter;
     Host host;
     auto* view = new CategoryView(&host);
+    host.Watch(view);
     host.show();
 
     QCOMPARE(presenter.requests.size(), std::size_t{1});
     QCOMPARE(presenter.requests.front().text, QStringLiteral("Unable to open database"));
     QCOMPARE(presenter.requests.front().title, QStringLiteral("Harunami Database Error"));
-    QTRY_COMPARE(host.Codes(), QList<int>{VN_BACK});
+    HarunamiTest::RunPendingWork();
+    QCOMPARE(host.Names(), QStringList{"backRequested"});
 
     // The grids are there all the same, and the database is asked for again when it is needed.
     services.Watch().failOpening = false;

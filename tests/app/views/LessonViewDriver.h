@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the lesson view's tests share: a database whose answers each test scripts (falling back to the real
-// database), a parent that receives the view's notifications, and the learner's mouse.
+// What the lesson view's tests share: a database whose answers each test scripts (in front of the real
+// database when it has been built), and the learner's mouse.
 
 #include "app/canvas/CanvasWindow.h"
-#include "app/shell/ViewNotify.h"
 #include "common/Database.h"
 #include "common/Exceptions.h"
 #include "common/IDatabase.h"
 #include "common/PolylineToolkit.h"
+#include "support/FakeDatabase.h"
+#include "support/ScopedServices.h"
 
-#include <QAbstractButton>
-#include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 #include <cmath>
@@ -25,136 +24,47 @@
 
 namespace HarunamiTest {
 
-// What the scripted database answers: records of its own first, failures next, then the real database.
+// What the scripted database answers: records of its own first, failures next, then the database behind it.
 struct DatabaseScript
 {
-    HarunamiCommon::IDatabase* real = nullptr;
+    HarunamiCommon::IDatabase* behind = SharedRealDatabase();
     std::map<std::uint16_t, HarunamiCommon::Character> characters;
     std::map<std::uint16_t, HarunamiCommon::Element> elements;
     // Runs instead of loading that element; it throws whatever the test wants the reader to throw.
     std::map<std::uint16_t, std::function<void()>> elementFailures;
     std::map<std::uint16_t, std::string> characterFailures;
-    int characterLoads = 0;
 };
 
-// The database the view gets from GetDatabase, answering from a script the test keeps.
-class ScriptedDatabase final : public HarunamiCommon::IDatabase
+// A database answering from script, made anew each time the process opens its database.
+inline std::unique_ptr<FakeDatabase> ScriptedDatabase(const DatabaseScript& script)
 {
-public:
-    explicit ScriptedDatabase(DatabaseScript& script) : m_script(script) {}
-
-    bool ElementExists(std::uint16_t id) override
-    {
-        return m_script.elements.contains(id) ||
-               (m_script.real != nullptr && m_script.real->ElementExists(id));
+    auto database = script.behind != nullptr ? std::make_unique<FakeDatabase>(*script.behind)
+                                             : std::make_unique<FakeDatabase>();
+    database->characters = script.characters;
+    database->elements = script.elements;
+    for (const auto& [id, message] : script.characterFailures) {
+        database->Fail(FakeDatabase::Record::Character, id, message);
     }
-    std::unique_ptr<HarunamiCommon::Element> LoadElement(std::uint16_t id) override
-    {
-        if (const auto failure = m_script.elementFailures.find(id);
-            failure != m_script.elementFailures.end()) {
-            failure->second();
+    database->beforeLoad = [failures = script.elementFailures](FakeDatabase::Record kind, std::uint16_t id) {
+        if (const auto it = failures.find(id);
+            kind == FakeDatabase::Record::Element && it != failures.end()) {
+            it->second();
         }
-        if (const auto it = m_script.elements.find(id); it != m_script.elements.end()) {
-            return std::make_unique<HarunamiCommon::Element>(it->second);
-        }
-        return Real().LoadElement(id);
-    }
-    bool CharacterExists(std::uint16_t id) override
-    {
-        return m_script.characters.contains(id) ||
-               (m_script.real != nullptr && m_script.real->CharacterExists(id));
-    }
-    std::unique_ptr<HarunamiCommon::Character> LoadCharacter(std::uint16_t id) override
-    {
-        ++m_script.characterLoads;
-        if (const auto failure = m_script.characterFailures.find(id);
-            failure != m_script.characterFailures.end()) {
-            throw HarunamiCommon::DatabaseLoadException(failure->second);
-        }
-        if (const auto it = m_script.characters.find(id); it != m_script.characters.end()) {
-            return std::make_unique<HarunamiCommon::Character>(it->second);
-        }
-        return Real().LoadCharacter(id);
-    }
-    std::unique_ptr<HarunamiCommon::Category> LoadCategory(std::uint16_t id) override
-    {
-        return Real().LoadCategory(id);
-    }
-    std::uint16_t CharacterCount() const override
-    {
-        return m_script.real ? m_script.real->CharacterCount() : 0;
-    }
-    std::uint16_t ElementCount() const override { return m_script.real ? m_script.real->ElementCount() : 0; }
-    std::uint16_t CategoryCount() const override
-    {
-        return m_script.real ? m_script.real->CategoryCount() : 0;
-    }
-    void Preload(HarunamiCommon::IProgress*) override {}
-
-private:
-    HarunamiCommon::IDatabase& Real()
-    {
-        if (m_script.real == nullptr) {
-            throw HarunamiCommon::DatabaseLoadException("Character does not exist");
-        }
-        return *m_script.real;
-    }
-
-    DatabaseScript& m_script;
-};
-
-// The real database built with the program, opened and preloaded once as the main frame does.
-inline HarunamiCommon::Database& RealDatabase()
-{
-    static const std::unique_ptr<HarunamiCommon::Database> database = [] {
-        const QByteArray path = qgetenv("HARUNAMI_DATABASE");
-        auto opened =
-            std::make_unique<HarunamiCommon::Database>(path.isEmpty() ? "database" : path.toStdString());
-        opened->Preload(nullptr);
-        return opened;
-    }();
-    return *database;
+    };
+    return database;
 }
 
-// The id of the first real character whose meaning is exactly meaning; 0xFFFF when there is none.
+// The id of the first real character whose meaning is exactly meaning; 0xFFFF when there is none or the real
+// database has not been built.
 inline std::uint16_t FindCharacter(const std::string& meaning)
 {
-    HarunamiCommon::Database& database = RealDatabase();
-    for (std::uint16_t id = 0; id < database.CharacterCount(); ++id) {
-        if (database.CharacterExists(id) && database.LoadCharacter(id)->GetMeaning() == meaning) {
+    HarunamiCommon::Database* database = SharedRealDatabase();
+    for (std::uint16_t id = 0; database != nullptr && id < database->CharacterCount(); ++id) {
+        if (database->CharacterExists(id) && database->LoadCharacter(id)->GetMeaning() == meaning) {
             return id;
         }
     }
     return 0xFFFF;
-}
-
-// One notification as the receiver saw it.
-struct Notice
-{
-    const QWidget* sender = nullptr;
-    std::uint16_t code = 0;
-    std::uint16_t characterId = 0;
-    friend bool operator==(const Notice&, const Notice&) = default;
-};
-
-// Stands in for the main frame: the window above the view that takes its notifications.
-class NoticeReceiver : public QWidget, public Harunami::IViewNotifyReceiver
-{
-public:
-    void OnViewNotify(const QWidget& sender, std::uint32_t parameter) override
-    {
-        notices.push_back(
-            {&sender, Harunami::ViewNotifyCode(parameter), Harunami::ViewNotifyCharacterId(parameter)});
-    }
-    std::vector<Notice> notices;
-};
-
-// Lets the queued work run: the idle-time control update and posted close requests.
-inline void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-    }
 }
 
 // The mouse positions, in client pixels, of a learner tracing stroke index of variant over a canvas of

@@ -6,20 +6,30 @@
 #include "app/render/DrawingSurface.h"
 #include "app/render/StrokeRenderer.h"
 #include "app/shell/DataErrors.h"
-#include "app/shell/MessageBox.h"
-#include "app/shell/Services.h"
+#include "app/shell/HelpId.h"
 #include "app/views/LessonViewDriver.h"
+#include "app/views/ViewLayout.h"
+#include "app/widgets/CharacterHeader.h"
+#include "app/widgets/FittedButtons.h"
 #include "app/widgets/PenCursor.h"
+#include "app/widgets/SquareBox.h"
+#include "common/DatabaseWriter.h"
+#include "common/ElementPayload.h"
 #include "support/CanvasDriver.h"
+#include "support/LayoutCheck.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PendingWork.h"
+#include "support/SignalRecorder.h"
 #include "support/VariantBuilder.h"
 #include "support/WidgetPictures.h"
 
-#include <QCheckBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
 
+using Harunami::ConfirmationCheckBox;
 using Harunami::DisplayCanvas;
 using Harunami::InputCanvas;
 using Harunami::LessonView;
@@ -55,52 +65,34 @@ Character MakeCharacter(std::uint16_t id, const char* on, const char* kun, const
     return character;
 }
 
-// Records every message box instead of showing it.
-class RecordingPresenter : public Harunami::IMessageBoxPresenter
-{
-public:
-    Harunami::MessageResult Present(const Harunami::MessageBoxRequest& request) override
-    {
-        requests.push_back(request);
-        return Harunami::MessageResult::Ok;
-    }
-    std::vector<Harunami::MessageBoxRequest> requests;
-};
-
-// A lesson view inside a container inside the receiving parent, as the main frame hosts it, on a database
-// scripted by the test.
+// A lesson view inside a container inside the window that stands for the main frame, on a database scripted
+// by the test; the view's signals are recorded there.
 class Harness
 {
 public:
-    explicit Harness(DatabaseScript& script)
+    explicit Harness(const DatabaseScript& script) : services([script] { return ScriptedDatabase(script); })
     {
-        Harunami::SetServiceFactories([&script] { return std::make_unique<ScriptedDatabase>(script); }, {});
         auto* container = new QWidget(&receiver);
         view = new LessonView(container);
-        container->resize(view->size());
-        receiver.resize(view->size());
+        const QSize size = Harunami::DesignPixels(LessonView::DesignSize);
+        view->resize(size);
+        container->resize(size);
+        receiver.resize(size);
+        signals_.Watch(view, &LessonView::lessonCompleted, QStringLiteral("lessonCompleted"));
+        signals_.Watch(view, &LessonView::lessonAborted, QStringLiteral("lessonAborted"));
         receiver.show();
         if (!QTest::qWaitForWindowExposed(&receiver)) {
             qWarning("the lesson window was not exposed");
         }
     }
-    ~Harness()
-    {
-        SaveWidgetPicture(receiver, PictureName(QStringLiteral("LessonView")));
-        Harunami::ReleaseServices();
-        Harunami::SetServiceFactories({}, {});
-    }
+    ~Harness() { SaveWidgetPicture(receiver, PictureName(QStringLiteral("LessonView"))); }
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    InputCanvas& Input() const { return *view->Controls().ControlAs<InputCanvas>(LessonView::InputCanvasId); }
-    DisplayCanvas& Display() const
-    {
-        return *view->Controls().ControlAs<DisplayCanvas>(LessonView::DisplayCanvasId);
-    }
-    QWidget& Control(int id) const { return *view->Controls().Control(id); }
-    bool Enabled(int id) const { return Control(id).isEnabled(); }
-    QString Text(int id) const { return view->Controls().ControlAs<QAbstractButton>(id)->text(); }
+    InputCanvas& Input() const { return view->Input(); }
+    DisplayCanvas& Display() const { return view->Display(); }
+    // What the view said so far, in order.
+    QStringList Signals() const { return signals_.Names(); }
 
     // Variant 1 of a character as the database gives it.
     ElementVariant VariantOf(std::uint16_t characterId) const
@@ -113,26 +105,43 @@ public:
     void Trace(const ElementVariant& variant, std::uint16_t index)
     {
         Drag(Input(), ReferencePath(variant, index, Input().ClientRect()));
-        Settle();
+        RunPendingWork();
     }
 
     void TickAll()
     {
-        for (const int id : {LessonView::OnReadingId, LessonView::KunReadingId, LessonView::MeaningId}) {
-            Click(Control(id));
+        for (QWidget* box : Boxes()) {
+            Click(*box);
         }
-        Settle();
+        RunPendingWork();
     }
 
-    void Press(int buttonId)
+    void Press(QWidget& button)
     {
-        Click(Control(buttonId));
-        Settle();
+        Click(button);
+        RunPendingWork();
     }
 
-    NoticeReceiver receiver;
+    std::vector<QWidget*> Boxes() const
+    {
+        return {&view->OnReadingBox(), &view->KunReadingBox(), &view->MeaningBox()};
+    }
+
+    ScopedServices services;
+    QWidget receiver;
     LessonView* view = nullptr;
+
+private:
+    SignalRecorder signals_;
 };
+
+// Skips the test that needs the real database when it has not been built.
+#define REQUIRE_REAL_DATABASE()                                                                              \
+    do {                                                                                                     \
+        if (SharedRealDatabase() == nullptr) {                                                               \
+            QSKIP("the real database has not been built (make database)");                                   \
+        }                                                                                                    \
+    } while (false)
 
 const char* const kHiraganaA = "hiragana a";
 const char* const kNaka = "in, inside, middle, mean, center";
@@ -146,7 +155,9 @@ class LessonViewTest : public QObject
 private slots:
     void initTestCase();
     void cleanup();
-    void TemplateLayoutWithSquareCanvases();
+    void DesignedSizeWithSquareCanvases();
+    void WritingSquareTakesTheRoomLeft_data();
+    void WritingSquareTakesTheRoomLeft();
     void PenOverTheInputCanvasHandOverTheDisplay();
     void LabelsShowReadingsAndMeaning_data();
     void LabelsShowReadingsAndMeaning();
@@ -167,19 +178,15 @@ private slots:
     void DatabaseFailureAbortsTheLesson_data();
     void DatabaseFailureAbortsTheLesson();
     void DatabaseUnavailableWhenTheViewIsMade();
-
-private:
-    DatabaseScript Script() const
-    {
-        DatabaseScript script;
-        script.real = &RealDatabase();
-        return script;
-    }
 };
 
 void LessonViewTest::initTestCase()
 {
-    QVERIFY2(RealDatabase().CharacterCount() > 0, "the real database is needed: build it with make database");
+    // Without the real database the tests that need it skip; the scripted ones still run.
+    if (SharedRealDatabase() == nullptr) {
+        qWarning("the real database has not been built: the tests on real characters skip");
+        return;
+    }
     for (const char* meaning : {kHiraganaA, kNaka, kGi}) {
         QVERIFY2(FindCharacter(meaning) != 0xFFFF, meaning);
     }
@@ -192,48 +199,108 @@ void LessonViewTest::cleanup()
     Harunami::SetServiceFactories({}, {});
 }
 
-void LessonViewTest::TemplateLayoutWithSquareCanvases()
+void LessonViewTest::DesignedSizeWithSquareCanvases()
 {
-    DatabaseScript script = Script();
+    DatabaseScript script;
+    script.elements[kScriptedElement] = PlusElement();
+    script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
     Harness h(script);
-    const Harunami::DialogBaseUnits base = Harunami::BaseUnitsOf(h.view->fontMetrics());
-    QCOMPARE(h.view->size(), Harunami::DialogSizeToPixels(197, 264, base));
+    h.view->Start({kScripted});
+    RunPendingWork();
 
-    // Each canvas is square with the longer side of its placeholder, the display at its corner, the input
-    // centred across the view and short of the buttons below it by the template's gap.
-    const QRect displayPlace = Harunami::DialogRectToPixels({7, 7, 47, 47}, base);
-    const int displaySide = std::max(displayPlace.width(), displayPlace.height());
-    QCOMPARE(h.Display().geometry(), QRect(displayPlace.topLeft(), QSize(displaySide, displaySide)));
-    const QRect inputPlace = Harunami::DialogRectToPixels({20, 61, 157, 157}, base);
-    const int room =
-        Harunami::DialogYToPixels(222, base) - Harunami::DialogYToPixels(4, base) - inputPlace.top();
-    const int inputSide = std::min(std::max(inputPlace.width(), inputPlace.height()), room);
-    QCOMPARE(h.Input().geometry(),
-             QRect((h.view->width() - inputSide) / 2, inputPlace.top(), inputSide, inputSide));
-    for (const int button : {LessonView::ClearId, LessonView::UndoId, LessonView::HintId}) {
-        QVERIFY(!h.Input().geometry().intersects(h.Control(button).geometry()));
-    }
+    // The drawing is the placeholder of the design made square, at the top left; the writing square is
+    // centred across the view, between the facts and the buttons.
+    const int displaySide = Harunami::CharacterHeader::DesignedDisplaySide();
+    QCOMPARE(h.Display().size(), QSize(displaySide, displaySide));
+    const QRect input(h.Input().mapTo(h.view, QPoint(0, 0)), h.Input().size());
+    QCOMPARE(input.width(), input.height());
+    QVERIFY2(std::abs(input.center().x() - h.view->width() / 2) <= 1, qPrintable(QString::number(input.x())));
+    QVERIFY(input.bottom() < h.view->ClearButton().geometry().top());
+    QVERIFY(input.top() > h.view->MeaningBox().mapTo(h.view, QPoint(0, 0)).y());
+    const QStringList faults = LayoutFaults(*h.view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QCOMPARE(Harunami::HelpIdOf(h.Display()), 1000);
     QCOMPARE(Harunami::HelpIdOf(h.Input()), 1001);
 
-    QCOMPARE(h.Control(LessonView::MeaningId).geometry(),
-             Harunami::DialogRectToPixels({67, 35, 123, 20}, base));
-    QCOMPARE(h.Control(LessonView::NextId).geometry(),
-             Harunami::DialogRectToPixels({140, 243, 50, 14}, base));
-    QCOMPARE(h.Text(LessonView::NextId), QStringLiteral("&Next"));
-    QCOMPARE(h.Text(LessonView::KunReadingId), QStringLiteral("KUN reading"));
+    QCOMPARE(h.view->NextButton().text(), QStringLiteral("&Next"));
+    QCOMPARE(h.view->AbortButton().text(), QStringLiteral("&Abort"));
+    // Reading order is the keyboard's order.
+    QCOMPARE(TabOrder(*h.view),
+             (QList<QWidget*>{&h.view->OnReadingBox(), &h.view->KunReadingBox(), &h.view->MeaningBox(),
+                              &h.view->ClearButton(), &h.view->UndoButton(), &h.view->HintButton(),
+                              &h.view->AbortButton(), &h.view->NextButton()}));
 
-    // The template's default mark on Abort goes at the first evaluation, before any lesson.
-    Settle();
-    QCOMPARE(h.view->Controls().DefaultButton(), Harunami::NoControlId);
-    QVERIFY(!h.view->Controls().ControlAs<QPushButton>(LessonView::AbortId)->isDefault());
-    QVERIFY(h.Enabled(LessonView::AbortId));
-    QVERIFY(!h.Enabled(LessonView::NextId));
+    // The design's default mark on Abort goes at the first evaluation.
+    QCOMPARE(h.view->DefaultButton(), nullptr);
+    QVERIFY(!h.view->AbortButton().isDefault());
+    QVERIFY(h.view->AbortButton().isEnabled());
+    QVERIFY(!h.view->NextButton().isEnabled());
+}
+
+void LessonViewTest::WritingSquareTakesTheRoomLeft_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("larger");
+    QTest::newRow("the smallest size") << QSize() << false;
+    QTest::newRow("wide and low") << QSize(1600, 500) << true;
+    QTest::newRow("narrow and tall") << QSize(420, 1000) << true;
+    QTest::newRow("a maximised window") << QSize(1600, 960) << true;
+}
+
+void LessonViewTest::WritingSquareTakesTheRoomLeft()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, larger);
+    DatabaseScript script;
+    script.elements[kScriptedElement] = PlusElement();
+    script.characters[kScripted] =
+        MakeCharacter(kScripted, "JUU", "too", "ten, a very long meaning that no narrow window has room for");
+    Harness h(script);
+    h.view->Start({kScripted});
+    RunPendingWork();
+    const int designed = h.Input().width();
+    const int displayed = h.Display().width();
+    if (size.isEmpty()) {
+        size = h.view->minimumSizeHint();
+    }
+    h.receiver.resize(size);
+    h.view->parentWidget()->resize(size);
+    h.view->resize(size);
+    RunPendingWork();
+
+    const QStringList faults = LayoutFaults(*h.view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // Square, centred in its box, as large as the box allows.
+    const QRect box = h.view->InputBox().geometry();
+    QCOMPARE(h.Input().width(), h.Input().height());
+    QCOMPARE(h.Input().width(), std::min(box.width(), box.height()));
+    QVERIFY((h.Input().geometry().center() - QRect(QPoint(0, 0), box.size()).center()).manhattanLength() <=
+            1);
+    QCOMPARE(h.Input().width() > designed, larger);
+    // The drawing grows with the view, by the view's smaller ratio, within its bounds.
+    const QSize design = Harunami::DesignPixels(LessonView::DesignSize);
+    const double scale =
+        std::clamp(std::min(double(size.width()) / design.width(), double(size.height()) / design.height()),
+                   1.0, Harunami::CharacterHeader::LargestScale);
+    QVERIFY2(std::abs(h.Display().width() - displayed * scale) <= 2,
+             qPrintable(QString::number(h.Display().width())));
+    // The long meaning is cut to its two lines in a small window, and told whole in its tooltip then.
+    ConfirmationCheckBox& meaning = h.view->MeaningBox();
+    QCOMPARE(meaning.toolTip(), meaning.IsCut() ? meaning.Text() : QString());
+    if (!larger) {
+        QVERIFY(meaning.IsCut());
+    }
+
+    // A stroke traced on the grown square is judged as on the designed one.
+    const ElementVariant plus = PlusElement().GetVariant(0);
+    h.Trace(plus, 0);
+    QCOMPARE(h.Input().StrokeCount(), std::size_t{1});
+    SaveWidgetPicture(h.receiver, PictureName(QStringLiteral("LessonView")));
 }
 
 void LessonViewTest::PenOverTheInputCanvasHandOverTheDisplay()
 {
-    DatabaseScript script = Script();
+    DatabaseScript script;
     Harness h(script);
     QCOMPARE(h.Display().cursor().shape(), Qt::PointingHandCursor);
 
@@ -273,6 +340,9 @@ void LessonViewTest::LabelsShowReadingsAndMeaning_data()
         << QByteArray("KA") << QByteArray("ka") << QByteArray("increase, add, join, include, Canada")
         << QStringList{QStringLiteral("KA"), QStringLiteral("ka"),
                        QStringLiteral("increase, add, join, include, Canada")};
+    QTest::newRow("an ampersand is a character, not a shortcut")
+        << QByteArray("A&B") << QByteArray("x") << QByteArray("this & that")
+        << QStringList{QStringLiteral("A&B"), QStringLiteral("x"), QStringLiteral("this & that")};
 }
 
 void LessonViewTest::LabelsShowReadingsAndMeaning()
@@ -281,29 +351,31 @@ void LessonViewTest::LabelsShowReadingsAndMeaning()
     QFETCH(QByteArray, kun);
     QFETCH(QByteArray, meaning);
     QFETCH(QStringList, labels);
-    DatabaseScript script = Script();
+    DatabaseScript script;
     script.elements[kScriptedElement] = PlusElement();
     script.characters[kScripted] =
         MakeCharacter(kScripted, on.constData(), kun.constData(), meaning.constData());
     Harness h(script);
     h.view->Start({kScripted});
-    Settle();
+    RunPendingWork();
 
-    QCOMPARE(h.Text(LessonView::OnReadingId), labels[0]);
-    QCOMPARE(h.Text(LessonView::KunReadingId), labels[1]);
-    QCOMPARE(h.Text(LessonView::MeaningId), labels[2]);
+    QCOMPARE(h.view->OnReadingBox().Text(), labels[0]);
+    QCOMPARE(h.view->KunReadingBox().Text(), labels[1]);
+    QCOMPARE(h.view->MeaningBox().Text(), labels[2]);
+    const QStringList faults = LayoutFaults(*h.view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
     // A missing reading still has to be confirmed.
     const ElementVariant variant = PlusElement().GetVariant(0);
     h.Trace(variant, 0);
     h.Trace(variant, 1);
-    Click(h.Control(LessonView::OnReadingId));
-    Click(h.Control(LessonView::MeaningId));
-    Settle();
-    QVERIFY(!h.Enabled(LessonView::NextId));
-    Click(h.Control(LessonView::KunReadingId));
-    Settle();
-    QVERIFY(h.Enabled(LessonView::NextId));
+    Click(h.view->OnReadingBox());
+    Click(h.view->MeaningBox());
+    RunPendingWork();
+    QVERIFY(!h.view->NextButton().isEnabled());
+    Click(h.view->KunReadingBox());
+    RunPendingWork();
+    QVERIFY(h.view->NextButton().isEnabled());
 }
 
 void LessonViewTest::TracingEveryStrokeAndTickingEnablesNext_data()
@@ -317,50 +389,51 @@ void LessonViewTest::TracingEveryStrokeAndTickingEnablesNext_data()
 
 void LessonViewTest::TracingEveryStrokeAndTickingEnablesNext()
 {
+    REQUIRE_REAL_DATABASE();
     QFETCH(QString, meaning);
     QFETCH(bool, tickFirst);
-    DatabaseScript script = Script();
+    DatabaseScript script;
     Harness h(script);
     const std::uint16_t id = FindCharacter(meaning.toStdString());
     h.view->Start({id});
-    Settle();
+    RunPendingWork();
     const ElementVariant variant = h.VariantOf(id);
     if (tickFirst) {
         h.TickAll();
     }
 
     for (std::uint16_t k = 0; k < variant.GetStrokeCount(); ++k) {
-        QVERIFY(h.Enabled(LessonView::InputCanvasId));
-        QVERIFY(h.Enabled(LessonView::HintId));
-        QVERIFY(!h.Enabled(LessonView::NextId));
-        QCOMPARE(h.view->Controls().DefaultButton(), Harunami::NoControlId);
-        QCOMPARE(h.Enabled(LessonView::UndoId), k > 0);
+        QVERIFY(h.Input().isEnabled());
+        QVERIFY(h.view->HintButton().isEnabled());
+        QVERIFY(!h.view->NextButton().isEnabled());
+        QCOMPARE(h.view->DefaultButton(), nullptr);
+        QCOMPARE(h.view->UndoButton().isEnabled(), k > 0);
         h.Trace(variant, k);
         QCOMPARE(h.Input().StrokeCount(), std::size_t{k} + 1u);
     }
 
     // Traced: the canvas takes no further stroke and there is nothing left to hint.
-    QVERIFY(!h.Enabled(LessonView::InputCanvasId));
-    QVERIFY(!h.Enabled(LessonView::HintId));
-    QVERIFY(h.Enabled(LessonView::ClearId));
+    QVERIFY(!h.Input().isEnabled());
+    QVERIFY(!h.view->HintButton().isEnabled());
+    QVERIFY(h.view->ClearButton().isEnabled());
     h.Trace(variant, 0);
     QCOMPARE(h.Input().StrokeCount(), std::size_t{variant.GetStrokeCount()});
 
     if (!tickFirst) {
-        Click(h.Control(LessonView::OnReadingId));
-        Click(h.Control(LessonView::KunReadingId));
-        Settle();
-        QVERIFY(!h.Enabled(LessonView::NextId));
+        Click(h.view->OnReadingBox());
+        Click(h.view->KunReadingBox());
+        RunPendingWork();
+        QVERIFY(!h.view->NextButton().isEnabled());
         // A second click on a ticked box keeps its tick.
-        Click(h.Control(LessonView::OnReadingId));
-        Click(h.Control(LessonView::MeaningId));
-        Settle();
+        Click(h.view->OnReadingBox());
+        Click(h.view->MeaningBox());
+        RunPendingWork();
     }
-    QVERIFY(h.view->Controls().IsChecked(LessonView::OnReadingId));
-    QVERIFY(h.Enabled(LessonView::NextId));
-    QCOMPARE(h.view->Controls().DefaultButton(), int(LessonView::NextId));
-    QVERIFY(h.view->Controls().ControlAs<QPushButton>(LessonView::NextId)->isDefault());
-    QVERIFY(h.receiver.notices.empty());
+    QVERIFY(h.view->OnReadingBox().isChecked());
+    QVERIFY(h.view->NextButton().isEnabled());
+    QCOMPARE(h.view->DefaultButton(), &h.view->NextButton());
+    QVERIFY(h.view->NextButton().isDefault());
+    QVERIFY(h.Signals().isEmpty());
 }
 
 void LessonViewTest::WrongStrokeVanishesAndTheHintStays_data()
@@ -374,17 +447,18 @@ void LessonViewTest::WrongStrokeVanishesAndTheHintStays_data()
 
 void LessonViewTest::WrongStrokeVanishesAndTheHintStays()
 {
+    REQUIRE_REAL_DATABASE();
     QFETCH(int, wrong);
-    DatabaseScript script = Script();
+    DatabaseScript script;
     Harness h(script);
     const std::uint16_t id = FindCharacter(kNaka);
     h.view->Start({id});
-    Settle();
+    RunPendingWork();
     const ElementVariant variant = h.VariantOf(id);
     h.Trace(variant, 0);
-    h.Press(LessonView::HintId);
-    QVERIFY(!h.Enabled(LessonView::HintId));
-    const QImage before = h.Input().BackBuffer().copy(h.Input().ClientRect());
+    h.Press(h.view->HintButton());
+    QVERIFY(!h.view->HintButton().isEnabled());
+    const QImage before = h.Input().BackBuffer().copy();
 
     std::vector<QPoint> path = ReferencePath(variant, wrong == 1 ? 2 : 1, h.Input().ClientRect());
     if (wrong == 0) {
@@ -393,17 +467,19 @@ void LessonViewTest::WrongStrokeVanishesAndTheHintStays()
         path.resize(1);
     }
     Drag(h.Input(), path);
-    Settle();
+    RunPendingWork();
 
     QCOMPARE(h.Input().StrokeCount(), std::size_t{1});
     QVERIFY(h.Input().CopyCurrentStroke().Empty());
     // The first stroke and the hint are still what the canvas shows; the rejected line is gone from it.
-    QCOMPARE(h.Input().grab(h.Input().contentsRect()).toImage().convertToFormat(before.format()), before);
-    QVERIFY(!h.Enabled(LessonView::HintId));
+    QCOMPARE(h.Input().BackBuffer(), before);
+    QCOMPARE(h.Input().grab(h.Input().contentsRect()).toImage().convertToFormat(before.format()),
+             before.scaled(h.Input().ClientRect().size()));
+    QVERIFY(!h.view->HintButton().isEnabled());
 
     h.Trace(variant, 1);
     QCOMPARE(h.Input().StrokeCount(), std::size_t{2});
-    QVERIFY(h.Enabled(LessonView::HintId));
+    QVERIFY(h.view->HintButton().isEnabled());
 }
 
 void LessonViewTest::HintShowsTheStrokeToDrawNext_data()
@@ -415,74 +491,77 @@ void LessonViewTest::HintShowsTheStrokeToDrawNext_data()
 
 void LessonViewTest::HintShowsTheStrokeToDrawNext()
 {
+    REQUIRE_REAL_DATABASE();
     QFETCH(int, traced);
-    DatabaseScript script = Script();
+    DatabaseScript script;
     Harness h(script);
     const std::uint16_t id = FindCharacter(kNaka);
     h.view->Start({id});
-    Settle();
+    RunPendingWork();
     const ElementVariant variant = h.VariantOf(id);
     for (int k = 0; k < traced; ++k) {
         h.Trace(variant, static_cast<std::uint16_t>(k));
     }
 
-    // What the canvas should show: its strokes so far with the hint of the next stroke drawn over them.
+    // What the canvas should show: its strokes so far with the hint of the next stroke drawn over them, at
+    // the canvas's scale.
     InputCanvas& input = h.Input();
     QImage expected = input.BackBuffer().copy();
     {
         Harunami::DrawingSurface surface(expected);
         Harunami::DrawStrokeHint(surface, input.ClientRect(), variant, static_cast<std::uint16_t>(traced),
-                                 input.palette());
+                                 input.palette(), input.ClientSide() / InputCanvas::ReferenceSide);
     }
-    const QImage before = input.BackBuffer().copy(input.ClientRect());
-    h.Press(LessonView::HintId);
-    QVERIFY(input.BackBuffer().copy(input.ClientRect()) != before);
-    QCOMPARE(input.BackBuffer().copy(input.ClientRect()), expected.copy(input.ClientRect()));
-    QVERIFY(!h.Enabled(LessonView::HintId));
+    const QImage before = input.BackBuffer().copy();
+    h.Press(h.view->HintButton());
+    QVERIFY(input.BackBuffer() != before);
+    QCOMPARE(input.BackBuffer(), expected);
+    QVERIFY(!h.view->HintButton().isEnabled());
     SaveWidgetPicture(h.receiver, PictureName(QStringLiteral("LessonView-hinted")));
 
     // Keeping the hinted stroke takes the hint away and offers the next one, while there is one.
     h.Trace(variant, static_cast<std::uint16_t>(traced));
-    QCOMPARE(h.Enabled(LessonView::HintId), traced + 1 < variant.GetStrokeCount());
+    QCOMPARE(h.view->HintButton().isEnabled(), traced + 1 < variant.GetStrokeCount());
 }
 
 void LessonViewTest::UndoOrClearReopensACompletedCanvas_data()
 {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("button");
     QTest::addColumn<int>("left");
-    QTest::newRow("Undo takes the last stroke") << int(LessonView::UndoId) << 3;
-    QTest::newRow("Clear takes them all") << int(LessonView::ClearId) << 0;
+    QTest::newRow("Undo takes the last stroke") << "Undo" << 3;
+    QTest::newRow("Clear takes them all") << "Clear" << 0;
 }
 
 void LessonViewTest::UndoOrClearReopensACompletedCanvas()
 {
-    QFETCH(int, button);
+    REQUIRE_REAL_DATABASE();
+    QFETCH(QString, button);
     QFETCH(int, left);
-    DatabaseScript script = Script();
+    DatabaseScript script;
     Harness h(script);
     const std::uint16_t id = FindCharacter(kNaka);
     h.view->Start({id});
-    Settle();
+    RunPendingWork();
     const ElementVariant variant = h.VariantOf(id);
     h.TickAll();
     for (std::uint16_t k = 0; k < 4; ++k) {
         h.Trace(variant, k);
     }
-    QVERIFY(h.Enabled(LessonView::NextId));
+    QVERIFY(h.view->NextButton().isEnabled());
 
-    h.Press(button);
+    h.Press(button == QLatin1String("Undo") ? h.view->UndoButton() : h.view->ClearButton());
     QCOMPARE(h.Input().StrokeCount(), std::size_t(left));
-    QVERIFY(h.Enabled(LessonView::InputCanvasId));
-    QVERIFY(h.Enabled(LessonView::HintId));
-    QVERIFY(!h.Enabled(LessonView::NextId));
-    QCOMPARE(h.view->Controls().DefaultButton(), Harunami::NoControlId);
-    QCOMPARE(h.Enabled(LessonView::UndoId), left > 0);
-    QCOMPARE(h.Enabled(LessonView::ClearId), left > 0);
+    QVERIFY(h.Input().isEnabled());
+    QVERIFY(h.view->HintButton().isEnabled());
+    QVERIFY(!h.view->NextButton().isEnabled());
+    QCOMPARE(h.view->DefaultButton(), nullptr);
+    QCOMPARE(h.view->UndoButton().isEnabled(), left > 0);
+    QCOMPARE(h.view->ClearButton().isEnabled(), left > 0);
 
     for (int k = left; k < 4; ++k) {
         h.Trace(variant, static_cast<std::uint16_t>(k));
     }
-    QVERIFY(h.Enabled(LessonView::NextId));
+    QVERIFY(h.view->NextButton().isEnabled());
 }
 
 void LessonViewTest::OneCharacterLessonEndsAtTheFirstNext_data()
@@ -494,18 +573,19 @@ void LessonViewTest::OneCharacterLessonEndsAtTheFirstNext_data()
 
 void LessonViewTest::OneCharacterLessonEndsAtTheFirstNext()
 {
+    REQUIRE_REAL_DATABASE();
     QFETCH(bool, enter);
-    DatabaseScript script = Script();
+    DatabaseScript script;
     Harness h(script);
     const std::uint16_t id = FindCharacter(kHiraganaA);
     h.view->Start({id});
-    Settle();
+    RunPendingWork();
     const ElementVariant variant = h.VariantOf(id);
 
     // Enter does nothing while Next is disabled.
     QTest::keyClick(h.view, Qt::Key_Return);
-    Settle();
-    QVERIFY(h.receiver.notices.empty());
+    RunPendingWork();
+    QVERIFY(h.Signals().isEmpty());
 
     h.TickAll();
     for (std::uint16_t k = 0; k < variant.GetStrokeCount(); ++k) {
@@ -513,11 +593,11 @@ void LessonViewTest::OneCharacterLessonEndsAtTheFirstNext()
     }
     if (enter) {
         QTest::keyClick(h.view, Qt::Key_Return);
-        Settle();
+        RunPendingWork();
     } else {
-        h.Press(LessonView::NextId);
+        h.Press(h.view->NextButton());
     }
-    QCOMPARE(h.receiver.notices, (std::vector<Notice>{{h.view, Harunami::VN_LESSON_COMPLETE, 0}}));
+    QCOMPARE(h.Signals(), QStringList{"lessonCompleted"});
     QCOMPARE(h.view->LearnedCharacters(), std::vector<std::uint16_t>{id});
     // The character stays shown until the next lesson.
     QCOMPARE(h.Input().StrokeCount(), std::size_t{variant.GetStrokeCount()});
@@ -525,7 +605,7 @@ void LessonViewTest::OneCharacterLessonEndsAtTheFirstNext()
 
 void LessonViewTest::NextMovesThroughTheLessonInOrder()
 {
-    DatabaseScript script = Script();
+    DatabaseScript script;
     script.elements[kScriptedElement] = PlusElement();
     script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
     script.characters[kSecondScripted] = MakeCharacter(kSecondScripted, "KA", "", "plus");
@@ -535,37 +615,38 @@ void LessonViewTest::NextMovesThroughTheLessonInOrder()
         h.TickAll();
         h.Trace(plus, 0);
         h.Trace(plus, 1);
-        h.Press(LessonView::NextId);
+        h.Press(h.view->NextButton());
     };
 
     h.view->Start({kSecondScripted, kScripted, kSecondScripted});
-    Settle();
+    RunPendingWork();
     finish();
     // The next character starts afresh: new labels, no ticks, an empty canvas that takes strokes.
-    QCOMPARE(h.Text(LessonView::MeaningId), QStringLiteral("ten"));
-    for (const int box : {LessonView::OnReadingId, LessonView::KunReadingId, LessonView::MeaningId}) {
-        QVERIFY(!h.view->Controls().IsChecked(box));
+    QCOMPARE(h.view->MeaningBox().Text(), QStringLiteral("ten"));
+    for (ConfirmationCheckBox* box :
+         {&h.view->OnReadingBox(), &h.view->KunReadingBox(), &h.view->MeaningBox()}) {
+        QVERIFY(!box->isChecked());
     }
     QCOMPARE(h.Input().StrokeCount(), std::size_t{0});
-    QVERIFY(h.Enabled(LessonView::InputCanvasId));
-    QVERIFY(!h.Enabled(LessonView::NextId));
-    QCOMPARE(h.view->Controls().DefaultButton(), Harunami::NoControlId);
-    QVERIFY(h.receiver.notices.empty());
+    QVERIFY(h.Input().isEnabled());
+    QVERIFY(!h.view->NextButton().isEnabled());
+    QCOMPARE(h.view->DefaultButton(), nullptr);
+    QVERIFY(h.Signals().isEmpty());
 
     finish();
-    QCOMPARE(h.Text(LessonView::MeaningId), QStringLiteral("plus"));
+    QCOMPARE(h.view->MeaningBox().Text(), QStringLiteral("plus"));
     finish();
-    QCOMPARE(h.receiver.notices, (std::vector<Notice>{{h.view, Harunami::VN_LESSON_COMPLETE, 0}}));
+    QCOMPARE(h.Signals(), QStringList{"lessonCompleted"});
     QCOMPARE(h.view->LearnedCharacters(),
              (std::vector<std::uint16_t>{kSecondScripted, kScripted, kSecondScripted}));
 
     // A new lesson replaces the finished one.
     h.view->Start({kScripted});
-    Settle();
+    RunPendingWork();
     QVERIFY(h.view->LearnedCharacters().empty());
-    QCOMPARE(h.Text(LessonView::MeaningId), QStringLiteral("ten"));
+    QCOMPARE(h.view->MeaningBox().Text(), QStringLiteral("ten"));
     QCOMPARE(h.Input().StrokeCount(), std::size_t{0});
-    QVERIFY(h.Enabled(LessonView::InputCanvasId));
+    QVERIFY(h.Input().isEnabled());
 }
 
 void LessonViewTest::AbortRecordsNothing_data()
@@ -579,28 +660,28 @@ void LessonViewTest::AbortRecordsNothing_data()
 void LessonViewTest::AbortRecordsNothing()
 {
     QFETCH(int, how);
-    DatabaseScript script = Script();
+    DatabaseScript script;
     script.elements[kScriptedElement] = PlusElement();
     script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
     Harness h(script);
     const ElementVariant plus = PlusElement().GetVariant(0);
     h.view->Start({kScripted, kScripted});
-    Settle();
+    RunPendingWork();
     h.TickAll();
     h.Trace(plus, 0);
     h.Trace(plus, 1);
-    h.Press(LessonView::NextId);
+    h.Press(h.view->NextButton());
     h.Trace(plus, 0);
 
     if (how == 0) {
-        h.Press(LessonView::AbortId);
+        h.Press(h.view->AbortButton());
     } else if (how == 1) {
         QTest::keyClick(h.view, Qt::Key_Escape);
     } else {
         Harunami::PostCloseRequest(*h.view);
     }
-    Settle();
-    QCOMPARE(h.receiver.notices, (std::vector<Notice>{{h.view, Harunami::VN_LESSON_ABORTED, 0}}));
+    RunPendingWork();
+    QCOMPARE(h.Signals(), QStringList{"lessonAborted"});
     // The view's own state stays as it was; what counts is that the receiver records nothing on abort.
     QCOMPARE(h.view->LearnedCharacters(), std::vector<std::uint16_t>{kScripted});
     QCOMPARE(h.Input().StrokeCount(), std::size_t{1});
@@ -608,38 +689,41 @@ void LessonViewTest::AbortRecordsNothing()
 
 void LessonViewTest::DisplayClickReplaysTheStrokeOrder()
 {
-    DatabaseScript script = Script();
+    REQUIRE_REAL_DATABASE();
+    DatabaseScript script;
     Harness h(script);
     const std::uint16_t naka = FindCharacter(kNaka);
     const std::uint16_t a = FindCharacter(kHiraganaA);
     h.view->Start({naka, a});
-    Settle();
+    RunPendingWork();
     const ElementVariant variant = h.VariantOf(naka);
     DisplayCanvas& display = h.Display();
-    const QImage shown = display.BackBuffer().copy(display.ClientRect());
+    const QImage shown = display.BackBuffer().copy();
 
     QTest::mouseClick(&display, Qt::LeftButton, {}, display.rect().center());
-    Settle();
+    RunPendingWork();
     QVERIFY(display.IsAnimating());
     QCOMPARE(display.Animation()->Paths().size(), std::size_t{variant.GetStrokeCount()});
     display.Tick();
     display.Tick();
-    QVERIFY(display.BackBuffer().copy(display.ClientRect()) != shown);
+    QVERIFY(display.BackBuffer() != shown);
 
     // Moving on stops the replay and shows the next character at once.
     h.TickAll();
     for (std::uint16_t k = 0; k < variant.GetStrokeCount(); ++k) {
         h.Trace(variant, k);
     }
-    h.Press(LessonView::NextId);
+    h.Press(h.view->NextButton());
     QVERIFY(!display.IsAnimating());
     QImage expected(display.BackBuffer().size(), display.BackBuffer().format());
+    expected.setDevicePixelRatio(display.BackBuffer().devicePixelRatio());
     expected.fill(display.palette().color(QPalette::Base));
     {
         Harunami::DrawingSurface surface(expected);
-        Harunami::RenderVariantSmooth(surface, display.ClientRect(), h.VariantOf(a), Qt::black, 2);
+        Harunami::RenderVariantSmooth(surface, display.ClientRect(), h.VariantOf(a), Qt::black,
+                                      display.PenWidth());
     }
-    QCOMPARE(display.BackBuffer().copy(display.ClientRect()), expected.copy(display.ClientRect()));
+    QCOMPARE(display.BackBuffer(), expected);
 }
 
 void LessonViewTest::DatabaseFailureAbortsTheLesson_data()
@@ -650,7 +734,7 @@ void LessonViewTest::DatabaseFailureAbortsTheLesson_data()
     QTest::newRow("first character unreadable") << 0 << false << QStringLiteral("Unable to load character");
     QTest::newRow("element unreadable at Next") << 1 << true << QStringLiteral("Unable to load element");
     QTest::newRow("element without variants") << 2 << true << QStringLiteral("Unable to load element");
-    QTest::newRow("composition naming a missing variant")
+    QTest::newRow("composition naming a missing variant, read from a file")
         << 3 << false << QStringLiteral("Unable to load element");
 }
 
@@ -659,12 +743,15 @@ void LessonViewTest::DatabaseFailureAbortsTheLesson()
     QFETCH(int, failure);
     QFETCH(bool, atNext);
     QFETCH(QString, message);
-    DatabaseScript script = Script();
+    DatabaseScript script;
     script.elements[kScriptedElement] = PlusElement();
     script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
     Character broken = MakeCharacter(kSecondScripted, "KA", "", "plus");
     broken.SetElementId(kScriptedElement + 1);
     script.characters[kSecondScripted] = broken;
+    // A file whose composed element places the third variant of a drawn one, which has one.
+    QTemporaryDir folder;
+    std::unique_ptr<HarunamiCommon::Database> damaged;
     switch (failure) {
     case 0:
         script.characterFailures[kSecondScripted] = "Unable to load character";
@@ -677,76 +764,86 @@ void LessonViewTest::DatabaseFailureAbortsTheLesson()
     case 2:
         script.elements[kScriptedElement + 1] = Element();
         break;
-    default:
-        script.elementFailures[kScriptedElement + 1] = [] {
-            throw std::out_of_range("invalid vector<T> subscript");
-        };
+    default: {
+        HarunamiCommon::DatabaseWriter writer;
+        // Element 0 marks an unused placement, so the drawn one comes after it.
+        writer.AddElement({});
+        const std::uint16_t drawn = writer.AddElement(HarunamiCommon::EncodeElementPayload(PlusElement()));
+        const HarunamiCommon::ElementPlacement unused{0, 1, 0, 0, 0, 0};
+        const std::uint16_t composed =
+            writer.AddElement(HarunamiCommon::AssembleElementPayload({HarunamiCommon::EncodeComposedVariant(
+                100, 100,
+                {HarunamiCommon::ElementPlacement{drawn, 3, 0, 0, 100, 100}, unused, unused, unused})}));
+        writer.AddCharacter(composed, "KA", "", "plus");
+        const std::string file = folder.filePath(QStringLiteral("database")).toStdString();
+        writer.WriteFile(file);
+        damaged = std::make_unique<HarunamiCommon::Database>(file);
+        script.behind = damaged.get();
+        script.characters.erase(kSecondScripted);
         break;
     }
-    RecordingPresenter presenter;
-    const Harunami::ScopedMessageBoxPresenter scope(presenter);
+    }
+    const std::uint16_t unreadable = failure == 3 ? 0 : kSecondScripted;
+    MessageBoxRecorder boxes;
     Harness h(script);
     const ElementVariant plus = PlusElement().GetVariant(0);
 
     if (atNext) {
-        h.view->Start({kScripted, kSecondScripted});
-        Settle();
+        h.view->Start({kScripted, unreadable});
+        RunPendingWork();
         h.TickAll();
         h.Trace(plus, 0);
         h.Trace(plus, 1);
-        QVERIFY(presenter.requests.empty());
-        Click(h.Control(LessonView::NextId));
+        QVERIFY(boxes.requests.empty());
+        Click(h.view->NextButton());
     } else {
-        h.view->Start({kSecondScripted});
+        h.view->Start({unreadable});
     }
-    QCOMPARE(presenter.requests.size(), std::size_t{1});
-    QCOMPARE(presenter.requests[0].owner, h.view);
-    QCOMPARE(presenter.requests[0].text, message);
-    QCOMPARE(presenter.requests[0].title, QStringLiteral("Harunami Database Error"));
-    QCOMPARE(presenter.requests[0].icon, Harunami::MessageIcon::Error);
-    QCOMPARE(presenter.requests[0].buttons, Harunami::MessageButtons::Ok);
+    QCOMPARE(boxes.requests.size(), std::size_t{1});
+    QCOMPARE(boxes.requests[0].owner, h.view);
+    QCOMPARE(boxes.requests[0].text, message);
+    QCOMPARE(boxes.requests[0].title, QStringLiteral("Harunami Database Error"));
+    QCOMPARE(boxes.requests[0].icon, Harunami::MessageIcon::Error);
+    QCOMPARE(boxes.requests[0].buttons, Harunami::MessageButtons::Ok);
 
     // The view asks itself to close, which aborts the lesson; nothing is left to trace meanwhile.
-    Settle();
-    QCOMPARE(h.receiver.notices, (std::vector<Notice>{{h.view, Harunami::VN_LESSON_ABORTED, 0}}));
-    QVERIFY(!h.Enabled(LessonView::InputCanvasId));
-    QVERIFY(!h.Enabled(LessonView::HintId));
-    QVERIFY(!h.Enabled(LessonView::NextId));
+    RunPendingWork();
+    QCOMPARE(h.Signals(), QStringList{"lessonAborted"});
+    QVERIFY(!h.Input().isEnabled());
+    QVERIFY(!h.view->HintButton().isEnabled());
+    QVERIFY(!h.view->NextButton().isEnabled());
 }
 
 void LessonViewTest::DatabaseUnavailableWhenTheViewIsMade()
 {
-    RecordingPresenter presenter;
-    const Harunami::ScopedMessageBoxPresenter scope(presenter);
-    DatabaseScript script = Script();
+    MessageBoxRecorder boxes;
+    DatabaseScript script;
     script.elements[kScriptedElement] = PlusElement();
     script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
     bool available = false;
-    Harunami::SetServiceFactories(
-        [&]() -> std::unique_ptr<HarunamiCommon::IDatabase> {
-            if (!available) {
-                throw HarunamiCommon::DatabaseLoadException("Unable to open database");
-            }
-            return std::make_unique<ScriptedDatabase>(script);
-        },
-        {});
-    NoticeReceiver receiver;
+    const ScopedServices services([&]() -> std::unique_ptr<HarunamiCommon::IDatabase> {
+        if (!available) {
+            throw HarunamiCommon::DatabaseLoadException("Unable to open database");
+        }
+        return ScriptedDatabase(script);
+    });
+    QWidget receiver;
+    SignalRecorder recorder;
     auto* view = new LessonView(&receiver);
-    QCOMPARE(presenter.requests.size(), std::size_t{1});
-    QCOMPARE(presenter.requests[0].text, QStringLiteral("Unable to open database"));
-    QCOMPARE(presenter.requests[0].title, QStringLiteral("Harunami Database Error"));
-    QVERIFY(view->Controls().ControlAs<InputCanvas>(LessonView::InputCanvasId) != nullptr);
-    Settle();
-    QCOMPARE(receiver.notices, (std::vector<Notice>{{view, Harunami::VN_LESSON_ABORTED, 0}}));
+    recorder.Watch(view, &LessonView::lessonAborted, QStringLiteral("lessonAborted"));
+    QCOMPARE(boxes.requests.size(), std::size_t{1});
+    QCOMPARE(boxes.requests[0].text, QStringLiteral("Unable to open database"));
+    QCOMPARE(boxes.requests[0].title, QStringLiteral("Harunami Database Error"));
+    RunPendingWork();
+    QCOMPARE(recorder.Names(), QStringList{"lessonAborted"});
 
     // Once the file can be opened a lesson runs normally.
     available = true;
     view->Start({kScripted});
-    Settle();
-    QCOMPARE(presenter.requests.size(), std::size_t{1});
-    QCOMPARE(view->Controls().ControlAs<QAbstractButton>(LessonView::MeaningId)->text(),
-             QStringLiteral("ten"));
-    QVERIFY(view->Controls().Control(LessonView::InputCanvasId)->isEnabled());
+    RunPendingWork();
+    QCOMPARE(boxes.requests.size(), std::size_t{1});
+    QCOMPARE(view->MeaningBox().Text(), QStringLiteral("ten"));
+    QVERIFY(view->Input().isEnabled());
 }
 
 QTEST_MAIN(LessonViewTest)

@@ -3,11 +3,15 @@
 
 #include "app/canvas/DisplayCanvas.h"
 #include "app/views/RandomGenerator.h"
+#include "app/views/ViewLayout.h"
+#include "app/widgets/FittedText.h"
+#include "support/LayoutCheck.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/SignalRecorder.h"
 #include "support/TestPageSupport.h"
 #include "support/WidgetPictures.h"
 
-#include <QLabel>
-#include <QRadioButton>
+#include <QGroupBox>
 #include <QTest>
 #include <QTextLayout>
 #include <memory>
@@ -25,7 +29,7 @@ const std::vector<FixtureCharacter> kCharacters = {
 constexpr std::uint16_t kOne = 0;
 constexpr std::uint16_t kGround = 5;
 
-// A shown reading page inside a recording parent, on its own database.
+// A shown reading page inside a parent, on its own database; the page's answers are recorded.
 struct PageUnderTest
 {
     explicit PageUnderTest(const DatabaseWriter& writer) : database(writer) { Show(); }
@@ -34,7 +38,11 @@ struct PageUnderTest
     void Show()
     {
         page = std::make_unique<ReadingTestPage>(&host);
-        host.resize(page->size());
+        const QSize size = DesignPixels(ReadingTestPage::DesignSize);
+        page->resize(size);
+        host.resize(size);
+        answers.Watch(static_cast<TestPage*>(page.get()), &TestPage::answeredRight, QStringLiteral("right"));
+        answers.Watch(static_cast<TestPage*>(page.get()), &TestPage::answeredWrong, QStringLiteral("wrong"));
         page->show();
         host.show();
     }
@@ -42,32 +50,34 @@ struct PageUnderTest
     // Asks the character with this id of the database.
     void Ask(std::uint16_t id) { page->SetCharacter(*GetDatabase().LoadCharacter(id)); }
 
-    QRadioButton& Radio(int id) { return *page->Controls().ControlAs<QRadioButton>(id); }
-    QString Text(int id) const { return page->Controls().ControlAs<QLabel>(id)->text(); }
-
-    std::vector<int> Buttons(const std::array<int, CandidatesPerGroup>& ids, const std::string& answer,
-                             bool right)
+    CandidateButton& Radio(Group group, std::size_t index) { return CandidateOf(*page, group, index); }
+    QString Label(Group group) const
     {
-        return ReadingButtons(*page, ids, answer, right);
+        return (group == Group::On ? page->OnLabel() : page->KunLabel()).Text();
     }
 
-    void Click(int id) { ClickRadio(*page, id); }
+    std::vector<std::size_t> Buttons(Group group, const std::string& answer, bool right)
+    {
+        return ReadingButtons(*page, group, answer, right);
+    }
+
+    void Click(Group group, std::size_t index) { ClickRadio(*page, group, index); }
 
     std::vector<QString> ButtonTexts()
     {
         std::vector<QString> texts;
-        for (const auto* ids : {&ReadingTestPage::OnRadioIds, &ReadingTestPage::KunRadioIds}) {
-            for (const int id : *ids) {
-                texts.push_back(Radio(id).isHidden() ? QString() : Radio(id).text());
+        for (const Group group : {Group::On, Group::Kun}) {
+            for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
+                texts.push_back(Radio(group, k).isHidden() ? QString() : Radio(group, k).Text());
             }
         }
         return texts;
     }
 
     ServicedDatabase database;
-    RecordingPresenter boxes;
-    ScopedMessageBoxPresenter scopedBoxes{boxes};
-    NotifyRecorder host;
+    MessageBoxRecorder boxes;
+    QWidget host;
+    SignalRecorder answers;
     std::unique_ptr<ReadingTestPage> page;
 };
 
@@ -99,11 +109,11 @@ private slots:
     {
         PageUnderTest t(FixtureWriter(kCharacters));
         t.Ask(kOne);
-        QCOMPARE(t.Text(ReadingTestPage::OnLabelId), QStringLiteral("?"));
-        QCOMPARE(t.Text(ReadingTestPage::KunLabelId), QStringLiteral("?"));
-        QCOMPARE(t.Text(ReadingTestPage::MeaningLabelId), QStringLiteral("one"));
-        QCOMPARE(t.Buttons(ReadingTestPage::OnRadioIds, "イチ", true).size(), std::size_t{1});
-        QCOMPARE(t.Buttons(ReadingTestPage::KunRadioIds, "ひと", true).size(), std::size_t{1});
+        QCOMPARE(t.Label(Group::On), QStringLiteral("?"));
+        QCOMPARE(t.Label(Group::Kun), QStringLiteral("?"));
+        QCOMPARE(t.page->MeaningLabel().Text(), QStringLiteral("one"));
+        QCOMPARE(t.Buttons(Group::On, "イチ", true).size(), std::size_t{1});
+        QCOMPARE(t.Buttons(Group::Kun, "ひと", true).size(), std::size_t{1});
         for (const QString& text : t.ButtonTexts()) {
             QVERIFY(!text.isEmpty());
         }
@@ -129,22 +139,22 @@ private slots:
         PageUnderTest t(FixtureWriter(kCharacters));
         t.page->SetSeedSource([seed] { return seed; });
         t.Ask(kGround);
-        const std::vector<int> notAvailable = t.Buttons(ReadingTestPage::KunRadioIds, "", true);
+        const std::vector<std::size_t> notAvailable = t.Buttons(Group::Kun, "", true);
         QCOMPARE(notAvailable.size(), std::size_t{1});
-        t.Click(t.Buttons(ReadingTestPage::OnRadioIds, "チ", true).front());
-        t.Click(notAvailable.front());
-        QCOMPARE(t.host.Codes(), std::vector<int>{VN_ANSWER_RIGHT});
-        QCOMPARE(t.Text(ReadingTestPage::KunLabelId), QStringLiteral("N/A"));
+        t.Click(Group::On, t.Buttons(Group::On, "チ", true).front());
+        t.Click(Group::Kun, notAvailable.front());
+        QCOMPARE(t.answers.Names(), QStringList{"right"});
+        QCOMPARE(t.Label(Group::Kun), QStringLiteral("N/A"));
     }
 
     // Picks: "on" or "kun", then "right", "wrong" (the first wrong button) or "wrong2" (another one).
     void PicksGiveOneResult_data()
     {
         QTest::addColumn<QStringList>("picks");
-        QTest::addColumn<std::vector<int>>("codes");
+        QTest::addColumn<QStringList>("answers");
         QTest::addColumn<bool>("answered");
-        const std::vector<int> right{VN_ANSWER_RIGHT};
-        const std::vector<int> wrong{VN_ANSWER_WRONG};
+        const QStringList right{"right"};
+        const QStringList wrong{"wrong"};
         QTest::newRow("both right, then the right ones again")
             << QStringList{"on right", "kun right", "on right", "kun right"} << right << true;
         QTest::newRow("KUN first, both right") << QStringList{"kun right", "on right"} << right << true;
@@ -157,40 +167,40 @@ private slots:
         QTest::newRow("the same wrong pick twice")
             << QStringList{"kun wrong", "kun wrong", "kun right", "on right"} << wrong << true;
         QTest::newRow("one reading found, one wrong pick")
-            << QStringList{"on right", "kun wrong"} << std::vector<int>{} << false;
+            << QStringList{"on right", "kun wrong"} << QStringList{} << false;
     }
     void PicksGiveOneResult()
     {
         QFETCH(QStringList, picks);
-        QFETCH(std::vector<int>, codes);
+        QFETCH(QStringList, answers);
         QFETCH(bool, answered);
         PageUnderTest t(FixtureWriter(kCharacters));
         t.Ask(kOne);
-        const std::vector<int> onRight = t.Buttons(ReadingTestPage::OnRadioIds, "イチ", true);
-        const std::vector<int> onWrong = t.Buttons(ReadingTestPage::OnRadioIds, "イチ", false);
-        const std::vector<int> kunRight = t.Buttons(ReadingTestPage::KunRadioIds, "ひと", true);
-        const std::vector<int> kunWrong = t.Buttons(ReadingTestPage::KunRadioIds, "ひと", false);
+        const std::vector<std::size_t> onRight = t.Buttons(Group::On, "イチ", true);
+        const std::vector<std::size_t> onWrong = t.Buttons(Group::On, "イチ", false);
+        const std::vector<std::size_t> kunRight = t.Buttons(Group::Kun, "ひと", true);
+        const std::vector<std::size_t> kunWrong = t.Buttons(Group::Kun, "ひと", false);
         for (const QString& pick : picks) {
             const bool on = pick.startsWith(QLatin1String("on"));
-            const std::vector<int>& rightIds = on ? onRight : kunRight;
-            const std::vector<int>& wrongIds = on ? onWrong : kunWrong;
-            const int id = pick.endsWith(QLatin1String("right"))    ? rightIds.front()
-                           : pick.endsWith(QLatin1String("wrong2")) ? wrongIds.back()
-                                                                    : wrongIds.front();
-            t.Click(id);
-            QVERIFY(t.Radio(id).isChecked());
+            const Group group = on ? Group::On : Group::Kun;
+            const std::vector<std::size_t>& rightIds = on ? onRight : kunRight;
+            const std::vector<std::size_t>& wrongIds = on ? onWrong : kunWrong;
+            const std::size_t index = pick.endsWith(QLatin1String("right"))    ? rightIds.front()
+                                      : pick.endsWith(QLatin1String("wrong2")) ? wrongIds.back()
+                                                                               : wrongIds.front();
+            t.Click(group, index);
+            QVERIFY(t.Radio(group, index).isChecked());
         }
-        QCOMPARE(t.host.Codes(), codes);
+        QCOMPARE(t.answers.Names(), answers);
         QCOMPARE(t.page->IsAnswered(), answered);
         for (const bool on : {true, false}) {
-            const auto& ids = on ? ReadingTestPage::OnRadioIds : ReadingTestPage::KunRadioIds;
-            const int label = on ? ReadingTestPage::OnLabelId : ReadingTestPage::KunLabelId;
-            const int rightId = (on ? onRight : kunRight).front();
-            const bool found = t.Radio(rightId).isChecked();
+            const Group group = on ? Group::On : Group::Kun;
+            const std::size_t rightIndex = (on ? onRight : kunRight).front();
+            const bool found = t.Radio(group, rightIndex).isChecked();
             // A group found right shows its reading and keeps only the right button enabled.
-            QCOMPARE(t.Text(label), found ? (on ? QStringLiteral("イチ") : QStringLiteral("ひと")) : "?");
-            for (const int id : ids) {
-                QCOMPARE(t.Radio(id).isEnabled(), !found || id == rightId);
+            QCOMPARE(t.Label(group), found ? (on ? QStringLiteral("イチ") : QStringLiteral("ひと")) : "?");
+            for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
+                QCOMPARE(t.Radio(group, k).isEnabled(), !found || k == rightIndex);
             }
         }
     }
@@ -214,6 +224,79 @@ private slots:
         QCOMPARE(second, first);
     }
 
+    void DefaultClockIsTheRealOne()
+    {
+        PageUnderTest t(FixtureWriter(kCharacters));
+        const Character one = *GetDatabase().LoadCharacter(kOne);
+        // Real time: the question and the draw it is compared with are tried until both fall into one second.
+        ReadingCandidates expected;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const std::uint32_t now = TimeInSeconds();
+            t.Ask(kOne);
+            RandomGenerator generator(now);
+            expected = BuildReadingCandidates(GetDatabase(), one, generator);
+            if (TimeInSeconds() == now) {
+                break;
+            }
+        }
+        QCOMPARE(t.page->Candidates().on, expected.on);
+        QCOMPARE(t.page->Candidates().kun, expected.kun);
+    }
+
+    void PagesASecondApartDrawDifferentOrders()
+    {
+        // A clock of the test's own: two pages made a second apart, each asking the same character.
+        std::uint32_t clock = 1766000000u;
+        PageUnderTest first(FixtureWriter(kCharacters));
+        first.page->SetSeedSource([&clock] { return clock; });
+        first.Ask(kOne);
+        ++clock;
+        PageUnderTest second(FixtureWriter(kCharacters));
+        second.page->SetSeedSource([&clock] { return clock; });
+        second.Ask(kOne);
+        QVERIFY(first.ButtonTexts() != second.ButtonTexts());
+        // The same second draws the same again.
+        --clock;
+        second.Ask(kOne);
+        QCOMPARE(second.ButtonTexts(), first.ButtonTexts());
+    }
+
+    void LongReadingsStayInsideTheirGroup_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("the designed size") << DesignPixels(ReadingTestPage::DesignSize);
+        QTest::newRow("the smallest size") << QSize();
+        QTest::newRow("a large window") << QSize(1600, 930);
+    }
+    void LongReadingsStayInsideTheirGroup()
+    {
+        QFETCH(QSize, size);
+        const std::string longReading = "ながい.よみ、とても.ながい.よみ、まだまだ.つづく.よみ";
+        PageUnderTest t(
+            FixtureWriter({{"イチ", longReading, "one and a meaning long enough to wrap twice over"},
+                           {"ニ", "ふた", "two"},
+                           {"サン", "み", "three"},
+                           {"シ", "よ", "four"},
+                           {"ゴ", "いつ", "five"}}));
+        t.Ask(0);
+        if (size.isEmpty()) {
+            size = t.page->minimumSizeHint();
+        }
+        t.host.resize(size);
+        t.page->resize(size);
+        const QStringList faults = LayoutFaults(*t.page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // The first button of each group lies inside its frame, below the title.
+        for (const Group group : {Group::On, Group::Kun}) {
+            const QGroupBox& box = group == Group::On ? t.page->OnGroupBox() : t.page->KunGroupBox();
+            QVERIFY(box.contentsRect().contains(t.Radio(group, 0).geometry()));
+        }
+        const std::size_t right = t.Buttons(Group::Kun, longReading, true).front();
+        QCOMPARE(t.Radio(Group::Kun, right).toolTip(),
+                 t.Radio(Group::Kun, right).IsCut() ? QString::fromStdString(longReading) : QString());
+        SaveWidgetPicture(t.host, PictureName(QStringLiteral("ReadingTestPage")));
+    }
+
     void EachQuestionTakesAFreshSeed()
     {
         PageUnderTest t(FixtureWriter(kCharacters));
@@ -234,21 +317,21 @@ private slots:
         PageUnderTest t(FixtureWriter(kCharacters));
         t.page->SetSeedSource([] { return 7u; });
         t.Ask(kOne);
-        t.Click(t.Buttons(ReadingTestPage::OnRadioIds, "イチ", false).front());
-        t.Click(t.Buttons(ReadingTestPage::OnRadioIds, "イチ", true).front());
-        t.Click(t.Buttons(ReadingTestPage::KunRadioIds, "ひと", true).front());
-        QCOMPARE(t.host.Codes(), std::vector<int>{VN_ANSWER_WRONG});
+        t.Click(Group::On, t.Buttons(Group::On, "イチ", false).front());
+        t.Click(Group::On, t.Buttons(Group::On, "イチ", true).front());
+        t.Click(Group::Kun, t.Buttons(Group::Kun, "ひと", true).front());
+        QCOMPARE(t.answers.Names(), QStringList{"wrong"});
         t.Ask(kOne);
         QVERIFY(!t.page->IsAnswered());
-        QCOMPARE(t.Text(ReadingTestPage::OnLabelId), QStringLiteral("?"));
-        for (const int id : ReadingTestPage::OnRadioIds) {
-            QVERIFY(t.Radio(id).isEnabled());
-            QVERIFY(!t.Radio(id).isChecked());
+        QCOMPARE(t.Label(Group::On), QStringLiteral("?"));
+        for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
+            QVERIFY(t.Radio(Group::On, k).isEnabled());
+            QVERIFY(!t.Radio(Group::On, k).isChecked());
         }
         // The wrong pick of the last question does not count against this one.
-        t.Click(t.Buttons(ReadingTestPage::OnRadioIds, "イチ", true).front());
-        t.Click(t.Buttons(ReadingTestPage::KunRadioIds, "ひと", true).front());
-        QCOMPARE(t.host.Codes(), (std::vector<int>{VN_ANSWER_WRONG, VN_ANSWER_RIGHT}));
+        t.Click(Group::On, t.Buttons(Group::On, "イチ", true).front());
+        t.Click(Group::Kun, t.Buttons(Group::Kun, "ひと", true).front());
+        QCOMPARE(t.answers.Names(), (QStringList{"wrong", "right"}));
     }
 
     void FewReadingsHideTheSpareButtons()
@@ -258,24 +341,23 @@ private slots:
             FixtureWriter({{"ア", "か", "a"}, {"イ", "き", "b"}, {"ア", "く", "c"}, {"ウ", "け", "d"}}));
         t.Ask(0);
         std::vector<bool> shown;
-        for (const int id : ReadingTestPage::OnRadioIds) {
-            shown.push_back(!t.Radio(id).isHidden());
-        }
-        for (const int id : ReadingTestPage::KunRadioIds) {
-            shown.push_back(!t.Radio(id).isHidden());
+        for (const Group group : {Group::On, Group::Kun}) {
+            for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
+                shown.push_back(!t.Radio(group, k).isHidden());
+            }
         }
         QCOMPARE(shown, (std::vector<bool>{true, true, true, false, false, true, true, true, true, false}));
-        t.Click(t.Buttons(ReadingTestPage::OnRadioIds, "ア", true).front());
-        t.Click(t.Buttons(ReadingTestPage::KunRadioIds, "か", true).front());
-        QCOMPARE(t.host.Codes(), std::vector<int>{VN_ANSWER_RIGHT});
+        t.Click(Group::On, t.Buttons(Group::On, "ア", true).front());
+        t.Click(Group::Kun, t.Buttons(Group::Kun, "か", true).front());
+        QCOMPARE(t.answers.Names(), QStringList{"right"});
 
         // A reading the database does not have adds a candidate, and its button comes back.
         Character stranger;
         stranger.SetOnReading("エ");
         stranger.SetKunReading("か");
         t.page->SetCharacter(stranger);
-        QVERIFY(!t.Radio(ReadingTestPage::OnRadioIds[3]).isHidden());
-        QVERIFY(t.Radio(ReadingTestPage::OnRadioIds[4]).isHidden());
+        QVERIFY(!t.Radio(Group::On, 3).isHidden());
+        QVERIFY(t.Radio(Group::On, 4).isHidden());
     }
 
     void DisplayClickReplaysTheStrokeOrder()
@@ -308,13 +390,13 @@ private slots:
         }
         QVERIFY(ground != 0);
         t.Ask(ground);
-        QCOMPARE(t.Buttons(ReadingTestPage::KunRadioIds, "", true).size(), std::size_t{1});
-        t.Click(t.Buttons(ReadingTestPage::OnRadioIds, "チ、ジ", true).front());
-        QCOMPARE(t.Text(ReadingTestPage::OnLabelId), QStringLiteral("チ、ジ"));
-        for (const auto* ids : {&ReadingTestPage::OnRadioIds, &ReadingTestPage::KunRadioIds}) {
-            for (const int id : *ids) {
-                QVERIFY2(AllGlyphsResolve(t.Radio(id).text(), t.Radio(id).font()),
-                         qPrintable(t.Radio(id).text()));
+        QCOMPARE(t.Buttons(Group::Kun, "", true).size(), std::size_t{1});
+        t.Click(Group::On, t.Buttons(Group::On, "チ、ジ", true).front());
+        QCOMPARE(t.Label(Group::On), QStringLiteral("チ、ジ"));
+        for (const Group group : {Group::On, Group::Kun}) {
+            for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
+                QVERIFY2(AllGlyphsResolve(t.Radio(group, k).Text(), t.Radio(group, k).font()),
+                         qPrintable(t.Radio(group, k).Text()));
             }
         }
         SaveWidgetPicture(*t.page, QStringLiteral("reading-page-real"));

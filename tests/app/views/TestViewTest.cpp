@@ -5,13 +5,19 @@
 #include "app/canvas/InputCanvas.h"
 #include "app/shell/DataErrors.h"
 #include "app/views/ReadingTestPage.h"
+#include "app/views/ViewLayout.h"
 #include "app/views/WritingTestPage.h"
 #include "common/Exceptions.h"
+#include "support/LayoutCheck.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PendingWork.h"
+#include "support/SignalRecorder.h"
 #include "support/TestPageSupport.h"
 #include "support/WidgetPictures.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <memory>
 
@@ -32,7 +38,11 @@ struct ViewUnderTest
     explicit ViewUnderTest(const DatabaseWriter& writer) : database(writer)
     {
         view = std::make_unique<TestView>(&host);
-        host.resize(view->size());
+        const QSize size = DesignPixels(QSize(197, 264));
+        view->resize(size);
+        host.resize(size);
+        ends.Watch(view.get(), &TestView::testFinished, QStringLiteral("testFinished"));
+        ends.Watch(view.get(), &TestView::testAborted, QStringLiteral("testAborted"));
         host.show();
         view->show();
     }
@@ -72,14 +82,16 @@ struct ViewUnderTest
         const std::string on = character.GetOnReading().value_or("");
         const std::string kun = character.GetKunReading().value_or("");
         if (!right) {
-            ClickRadio(page, ReadingButtons(page, ReadingTestPage::OnRadioIds, on, false).front());
+            ClickRadio(page, Group::On, ReadingButtons(page, Group::On, on, false).front());
         }
-        ClickRadio(page, ReadingButtons(page, ReadingTestPage::OnRadioIds, on, true).front());
-        ClickRadio(page, ReadingButtons(page, ReadingTestPage::KunRadioIds, kun, true).front());
+        ClickRadio(page, Group::On, ReadingButtons(page, Group::On, on, true).front());
+        ClickRadio(page, Group::Kun, ReadingButtons(page, Group::Kun, kun, true).front());
     }
 
-    QPushButton& Button(int id) { return *view->Controls().ControlAs<QPushButton>(id); }
-    void Press(int id) { QTest::mouseClick(&Button(id), Qt::LeftButton); }
+    QPushButton& Next() { return view->NextButton(); }
+    QPushButton& Abort() { return view->AbortButton(); }
+    void Press(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+    QStringList Ends() const { return ends.Names(); }
 
     // Runs script: "<id> <page> right|wrong" per question, asserting the question and Next's state.
     bool Follow(const QStringList& script)
@@ -90,21 +102,20 @@ struct ViewUnderTest
                 qWarning() << "asked" << Question() << "instead of" << expected;
                 return false;
             }
-            if (Button(TestView::NextId).isEnabled() || view->Controls().DefaultButton() != NoControlId) {
+            if (Next().isEnabled() || view->DefaultButton() != nullptr) {
                 qWarning() << "Next usable before the answer to" << step;
                 return false;
             }
             Answer(step.endsWith(QLatin1String("right")));
-            if (!Button(TestView::NextId).isEnabled() ||
-                view->Controls().DefaultButton() != TestView::NextId) {
+            if (!Next().isEnabled() || view->DefaultButton() != &Next()) {
                 qWarning() << "Next not the default after the answer to" << step;
                 return false;
             }
-            if (!host.notices.empty()) {
+            if (!Ends().isEmpty()) {
                 qWarning() << "the test ended early at" << step;
                 return false;
             }
-            Press(TestView::NextId);
+            Press(Next());
         }
         return true;
     }
@@ -112,9 +123,9 @@ struct ViewUnderTest
     std::vector<int> Ids(const std::vector<std::uint16_t>& ids) const { return {ids.begin(), ids.end()}; }
 
     ServicedDatabase database;
-    RecordingPresenter boxes;
-    ScopedMessageBoxPresenter scopedBoxes{boxes};
-    NotifyRecorder host;
+    MessageBoxRecorder boxes;
+    QWidget host;
+    SignalRecorder ends;
     std::unique_ptr<TestView> view;
 };
 
@@ -172,8 +183,7 @@ private slots:
         ViewUnderTest t(FixtureWriter(kCharacters));
         t.view->Start(ToIds(ids));
         QVERIFY(t.Follow(script));
-        QCOMPARE(t.host.Codes(), std::vector<int>{VN_TEST_FINISHED});
-        QVERIFY(t.host.notices.front().sender == t.view.get());
+        QCOMPARE(t.Ends(), QStringList{"testFinished"});
         QCOMPARE(t.Ids(t.view->PassedCharacters()), passed);
         QCOMPARE(t.Ids(t.view->FailedCharacters()), failed);
     }
@@ -196,11 +206,11 @@ private slots:
         QCOMPARE(t.Question(), QStringLiteral("2 reading"));
         if (escape) {
             QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus != nullptr ? focus : &t.view->ReadingPage().Window(), Qt::Key_Escape);
+            QTest::keyClick(focus != nullptr ? focus : &t.view->ReadingPage(), Qt::Key_Escape);
         } else {
-            t.Press(TestView::AbortId);
+            t.Press(t.Abort());
         }
-        QCOMPARE(t.host.Codes(), std::vector<int>{VN_TEST_ABORTED});
+        QCOMPARE(t.Ends(), QStringList{"testAborted"});
         QCOMPARE(t.Ids(t.view->PassedCharacters()), std::vector<int>{0});
         QCOMPARE(t.Ids(t.view->FailedCharacters()), std::vector<int>{1});
     }
@@ -211,17 +221,17 @@ private slots:
         const TestEntry fresh;
         // Without a test, no page result counts.
         t.view->Start({});
-        SendViewNotify(t.view->WritingPage(), VN_ANSWER_RIGHT);
+        emit t.view->WritingPage().answeredRight();
         QVERIFY(t.view->Records().empty());
 
         t.view->Start({0});
         QCOMPARE(t.ShownPage(), QStringLiteral("writing"));
-        SendViewNotify(t.view->ReadingPage(), VN_ANSWER_RIGHT);
-        SendViewNotify(t.view->ReadingPage(), VN_ANSWER_WRONG);
+        emit t.view->ReadingPage().answeredRight();
+        emit t.view->ReadingPage().answeredWrong();
         QVERIFY(t.view->Records().front().entries == std::vector<TestEntry>(2, fresh));
-        QVERIFY(!t.Button(TestView::NextId).isEnabled());
+        QVERIFY(!t.Next().isEnabled());
         // The page on screen counts.
-        SendViewNotify(t.view->WritingPage(), VN_ANSWER_WRONG);
+        emit t.view->WritingPage().answeredWrong();
         QCOMPARE(t.view->Records().front().entries[TestView::WritingPageIndex].wrong, std::uint16_t{1});
         QCOMPARE(t.view->Records().front().entries[TestView::ReadingPageIndex], fresh);
     }
@@ -230,12 +240,12 @@ private slots:
     {
         ViewUnderTest t(FixtureWriter(kCharacters));
         t.view->Start({0});
-        QTest::keyClick(&t.view->WritingPage().Window(), Qt::Key_Return);
+        QTest::keyClick(&t.view->WritingPage(), Qt::Key_Return);
         QCOMPARE(t.Question(), QStringLiteral("0 writing"));
         t.Answer(true);
-        QTest::keyClick(&t.view->WritingPage().Window(), Qt::Key_Return);
+        QTest::keyClick(&t.view->WritingPage(), Qt::Key_Return);
         QCOMPARE(t.Question(), QStringLiteral("0 reading"));
-        QVERIFY(t.host.notices.empty());
+        QVERIFY(t.Ends().isEmpty());
     }
 
     void StartWithAnEmptyListShowsNothing()
@@ -243,35 +253,40 @@ private slots:
         ViewUnderTest t(FixtureWriter(kCharacters));
         t.view->Start({});
         QCOMPARE(t.ShownPage(), QString());
-        QVERIFY(!t.Button(TestView::NextId).isEnabled());
-        QVERIFY(t.Button(TestView::AbortId).isEnabled());
-        QCOMPARE(t.view->Controls().DefaultButton(), NoControlId);
+        QVERIFY(!t.Next().isEnabled());
+        QVERIFY(t.Abort().isEnabled());
+        QCOMPARE(t.view->DefaultButton(), nullptr);
 
         // As the main frame resets the view after a test that ended on an answered question.
         t.view->Start({0});
         t.Answer(true);
-        QVERIFY(t.Button(TestView::NextId).isEnabled());
+        QVERIFY(t.Next().isEnabled());
         t.view->Start({});
         QCOMPARE(t.ShownPage(), QString());
         QVERIFY(t.view->CurrentCharacter() == nullptr);
-        QVERIFY(!t.Button(TestView::NextId).isEnabled());
+        QVERIFY(!t.Next().isEnabled());
         QVERIFY(t.view->PassedCharacters().empty());
         QVERIFY(t.view->FailedCharacters().empty());
-        QVERIFY(t.host.notices.empty());
+        QVERIFY(t.Ends().isEmpty());
     }
 
     void PagesCoverTheViewAboveTheButtons()
     {
         ViewUnderTest t(FixtureWriter(kCharacters));
         t.view->Start({0});
-        for (QWidget* page : {&t.view->WritingPage().Window(), &t.view->ReadingPage().Window()}) {
-            QCOMPARE(page->pos(), QPoint(0, 0));
-            QCOMPARE(page->width(), t.view->width());
-            QCOMPARE(page->height(), t.Button(TestView::NextId).y());
-        }
+        const auto coversAboveTheButtons = [&t](QWidget& page) {
+            QVERIFY(page.isVisible());
+            QCOMPARE(page.mapTo(t.view.get(), QPoint(0, 0)), QPoint(0, 0));
+            QCOMPARE(page.width(), t.view->width());
+            QVERIFY(page.mapTo(t.view.get(), QPoint(0, page.height())).y() <= t.Next().y());
+            const QStringList faults = LayoutFaults(*t.view);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        };
+        coversAboveTheButtons(t.view->WritingPage());
         SaveWidgetPicture(t.host, QStringLiteral("test-view-writing"));
         t.Answer(true);
-        t.Press(TestView::NextId);
+        t.Press(t.Next());
+        coversAboveTheButtons(t.view->ReadingPage());
         SaveWidgetPicture(t.host, QStringLiteral("test-view-reading"));
     }
 
@@ -319,13 +334,14 @@ private slots:
         if (secondQuestion) {
             QVERIFY(t.boxes.requests.empty());
             t.Answer(true);
-            t.Press(TestView::NextId);
+            t.Press(t.Next());
         }
         QCOMPARE(t.boxes.requests.size(), std::size_t{1});
         QCOMPARE(t.boxes.requests.front().title, QStringLiteral("Harunami Database Error"));
         QVERIFY(t.boxes.requests.front().owner == t.view.get());
-        QVERIFY(!t.Button(TestView::NextId).isEnabled());
-        QTRY_COMPARE(t.host.Codes(), std::vector<int>{VN_TEST_ABORTED});
+        QVERIFY(!t.Next().isEnabled());
+        RunPendingWork();
+        QCOMPARE(t.Ends(), QStringList{"testAborted"});
         QVERIFY(t.view->PassedCharacters().empty());
     }
 
@@ -344,11 +360,13 @@ private slots:
             },
             {});
         TestView view(&t.host);
+        SignalRecorder ends;
+        ends.Watch(&view, &TestView::testAborted, QStringLiteral("testAborted"));
         // The view and each page say so once; nothing is closed or aborted.
         QCOMPARE(t.boxes.requests.size(), std::size_t{3});
         QCOMPARE(t.boxes.requests.front().text, QStringLiteral("Unable to open database"));
-        QTest::qWait(0);
-        QVERIFY(t.host.notices.empty());
+        RunPendingWork();
+        QVERIFY(ends.Names().isEmpty());
         available = true;
         view.Start({2});
         QCOMPARE(view.CurrentCharacter()->GetId(), std::uint16_t{2});

@@ -3,10 +3,16 @@
 
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
+#include "app/views/ViewLayout.h"
+#include "app/widgets/CharacterHeader.h"
+#include "app/widgets/FittedText.h"
+#include "app/widgets/SquareBox.h"
+#include "support/LayoutCheck.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/SignalRecorder.h"
 #include "support/TestPageSupport.h"
 #include "support/WidgetPictures.h"
 
-#include <QLabel>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -32,25 +38,35 @@ struct PageUnderTest
     void Show()
     {
         page = std::make_unique<WritingTestPage>(&host);
-        host.resize(page->size());
+        // Without guides every pixel off the ink is background.
+        page->SetGuideLinesShown(false);
+        const QSize size = DesignPixels(WritingTestPage::DesignSize);
+        page->resize(size);
+        host.resize(size);
+        answers.Watch(static_cast<TestPage*>(page.get()), &TestPage::answeredRight, QStringLiteral("right"));
+        answers.Watch(static_cast<TestPage*>(page.get()), &TestPage::answeredWrong, QStringLiteral("wrong"));
         page->show();
         host.show();
     }
 
     void Ask(std::uint16_t id) { page->SetCharacter(*GetDatabase().LoadCharacter(id)); }
-    QString Text(int id) const { return page->Controls().ControlAs<QLabel>(id)->text(); }
+    QStringList Labels() const
+    {
+        return {page->OnLabel().Text(), page->KunLabel().Text(), page->MeaningLabel().Text()};
+    }
+    QStringList Answers() const { return answers.Names(); }
 
     ServicedDatabase database;
-    RecordingPresenter boxes;
-    ScopedMessageBoxPresenter scopedBoxes{boxes};
-    NotifyRecorder host;
+    MessageBoxRecorder boxes;
+    QWidget host;
+    SignalRecorder answers;
     std::unique_ptr<WritingTestPage> page;
 };
 
 // Whether the canvas's drawing area holds nothing but its background.
 bool IsBlank(const CanvasWindow& canvas)
 {
-    const QImage image = canvas.BackBuffer().copy(canvas.ClientRect());
+    const QImage image = canvas.BackBuffer();
     const QRgb background = canvas.palette().color(QPalette::Base).rgb();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -75,12 +91,16 @@ private slots:
         const QWidget& display = t.page->Display();
         const QWidget& input = t.page->Input();
         QCOMPARE(display.width(), display.height());
+        QCOMPARE(display.width(), CharacterHeader::DesignedDisplaySide());
         QCOMPARE(input.width(), input.height());
-        QCOMPARE(input.x(), (t.page->width() - input.width()) / 2);
-        QVERIFY(input.geometry().bottom() < t.page->height());
-        QVERIFY(display.geometry().bottom() < input.y());
+        const QRect placed(input.mapTo(t.page.get(), QPoint(0, 0)), input.size());
+        QVERIFY(std::abs(placed.center().x() - t.page->width() / 2) <= 1);
+        QVERIFY(placed.bottom() < t.page->height());
+        QVERIFY(display.mapTo(t.page.get(), QPoint(0, display.height())).y() < placed.y());
         QCOMPARE(display.cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(input.cursor().shape(), Qt::BitmapCursor);
+        const QStringList faults = LayoutFaults(*t.page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void LabelsShowTheReadingsAndMeaning_data()
@@ -96,9 +116,7 @@ private slots:
         QFETCH(QStringList, labels);
         PageUnderTest t(FixtureWriter(kCharacters));
         t.Ask(static_cast<std::uint16_t>(character));
-        QCOMPARE((QStringList{t.Text(WritingTestPage::OnLabelId), t.Text(WritingTestPage::KunLabelId),
-                              t.Text(WritingTestPage::MeaningLabelId)}),
-                 labels);
+        QCOMPARE(t.Labels(), labels);
         QVERIFY(IsBlank(t.page->Display()));
     }
 
@@ -106,15 +124,15 @@ private slots:
     void LookingBeforeTheEndMakesTheAnswerWrong_data()
     {
         QTest::addColumn<int>("peekBefore");
-        QTest::addColumn<int>("code");
-        QTest::newRow("written without looking") << -1 << int(VN_ANSWER_RIGHT);
-        QTest::newRow("looked before the first stroke") << 0 << int(VN_ANSWER_WRONG);
-        QTest::newRow("looked before the last stroke") << 1 << int(VN_ANSWER_WRONG);
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("written without looking") << -1 << "right";
+        QTest::newRow("looked before the first stroke") << 0 << "wrong";
+        QTest::newRow("looked before the last stroke") << 1 << "wrong";
     }
     void LookingBeforeTheEndMakesTheAnswerWrong()
     {
         QFETCH(int, peekBefore);
-        QFETCH(int, code);
+        QFETCH(QString, answer);
         PageUnderTest t(FixtureWriter(kCharacters));
         t.Ask(kTen);
         const ElementVariant glyph = CrossGlyph();
@@ -128,12 +146,12 @@ private slots:
                 ClickCanvas(t.page->Display());
                 QVERIFY(t.page->Display().IsAnimating());
             }
-            QVERIFY(t.host.notices.empty());
+            QVERIFY(t.Answers().isEmpty());
             WriteStrokes(t.page->Input(), glyph, stroke, static_cast<std::uint16_t>(stroke + 1));
             QCOMPARE(t.page->Input().StrokeCount(), std::size_t{stroke} + 1);
         }
-        QCOMPARE(t.host.Codes(), std::vector<int>{code});
-        QVERIFY(t.host.notices.front().sender == t.page.get());
+        QCOMPARE(t.Answers(), QStringList{answer});
+        QVERIFY(t.answers.Signals().front().sender == t.page.get());
         QVERIFY(t.page->IsAnswered());
         QVERIFY(t.page->IsRevealed());
         if (peekBefore < 0) {
@@ -145,7 +163,7 @@ private slots:
         t.page->Display().StopAnimation();
         ClickCanvas(t.page->Display());
         QVERIFY(t.page->Display().IsAnimating());
-        QCOMPARE(t.host.notices.size(), std::size_t{1});
+        QCOMPARE(t.Answers().size(), 1);
     }
 
     void WrongStrokesVanish_data()
@@ -184,7 +202,7 @@ private slots:
         // The learner may try again.
         WriteStrokes(input, CrossGlyph(), 0, 1);
         QCOMPARE(input.StrokeCount(), std::size_t{1});
-        QVERIFY(t.host.notices.empty());
+        QVERIFY(t.Answers().isEmpty());
     }
 
     void NewQuestionStartsBlank()
@@ -194,7 +212,7 @@ private slots:
         ClickCanvas(t.page->Display());
         ClickCanvas(t.page->Display());
         WriteStrokes(t.page->Input(), CrossGlyph(), 0, 2);
-        QCOMPARE(t.host.Codes(), std::vector<int>{VN_ANSWER_WRONG});
+        QCOMPARE(t.Answers(), QStringList{"wrong"});
         t.Ask(kBare);
         QVERIFY(!t.page->IsAnswered());
         QVERIFY(!t.page->IsRevealed());
@@ -206,7 +224,7 @@ private slots:
         QVERIFY(IsBlank(t.page->Input()));
         // The peek of the last question does not count against this one.
         WriteStrokes(t.page->Input(), CrossGlyph(), 0, 2);
-        QCOMPARE(t.host.Codes(), (std::vector<int>{VN_ANSWER_WRONG, VN_ANSWER_RIGHT}));
+        QCOMPARE(t.Answers(), (QStringList{"wrong", "right"}));
     }
 
     void RealCharacterWrittenFromMemory()
@@ -227,7 +245,7 @@ private slots:
         }
         QVERIFY(day != nullptr);
         t.page->SetCharacter(*day);
-        QCOMPARE(t.Text(WritingTestPage::OnLabelId), QStringLiteral("ニチ、ジツ"));
+        QCOMPARE(t.page->OnLabel().Text(), QStringLiteral("ニチ、ジツ"));
         const ElementVariant variant = database.LoadElement(day->GetElementId())->GetVariant(0);
         QCOMPARE(variant.GetStrokeCount(), std::uint16_t{4});
         WriteStrokes(t.page->Input(), variant, 0, 3);
@@ -235,7 +253,7 @@ private slots:
         SaveWidgetPicture(*t.page, QStringLiteral("writing-page-real-writing"));
         QVERIFY(IsBlank(t.page->Display()));
         WriteStrokes(t.page->Input(), variant, 3, 4);
-        QCOMPARE(t.host.Codes(), std::vector<int>{VN_ANSWER_RIGHT});
+        QCOMPARE(t.Answers(), QStringList{"right"});
         QVERIFY(!IsBlank(t.page->Display()));
         SaveWidgetPicture(*t.page, QStringLiteral("writing-page-real-written"));
     }

@@ -3,6 +3,8 @@
 
 #include "app/render/DrawingSurface.h"
 #include "app/render/StrokeRenderer.h"
+#include "app/shell/DialogUnits.h"
+#include "support/PendingWork.h"
 #include "support/WidgetPictures.h"
 
 #include <QAction>
@@ -112,6 +114,28 @@ std::unique_ptr<QMenu> MakeMenu(const std::vector<int>& commands, bool withDefau
     return menu;
 }
 
+// The command id a test menu's action carries, from a grid's signal.
+int CommandOf(const QList<QVariant>& signal)
+{
+    return signal.at(0).value<QAction*>()->data().toInt();
+}
+
+// The command ids of the test menus' actions that ran, in order.
+class Recorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    void Watch(const QMenu& menu)
+    {
+        for (QAction* action : menu.actions()) {
+            connect(action, &QAction::triggered, this,
+                    [this, action] { commands.append(action->data().toInt()); });
+        }
+    }
+    QList<int> commands;
+};
+
 // Pixels of `image` inside `area` that differ from `background`.
 QRect InkBounds(const QImage& image, const QRect& area, QRgb background)
 {
@@ -165,6 +189,8 @@ private slots:
     void outOfRangePositionsThrow();
     void degenerateCellSizes_data();
     void degenerateCellSizes();
+    void cellsFollowTheFont_data();
+    void cellsFollowTheFont();
     void doubleClickSendsDefaultCommand_data();
     void doubleClickSendsDefaultCommand();
     void keyboardContextMenuAtCellCentre();
@@ -254,7 +280,7 @@ void CharacterGridTest::keyboardMoves()
     QCOMPARE(grid->Columns(), Columns);
     ClickItem(*grid, start);
     QCOMPARE(grid->FocusItem(), Opt(start));
-    QSignalSpy notifications(grid.get(), &CharacterGrid::Notification);
+    QSignalSpy notifications(grid.get(), &CharacterGrid::selectionChanged);
 
     QTest::keyClick(grid.get(), static_cast<Qt::Key>(key));
 
@@ -268,18 +294,17 @@ void CharacterGridTest::keyboardMoves()
 void CharacterGridTest::firstKeySelectsFirstItem()
 {
     auto empty = MakeGrid({}, 0);
-    QSignalSpy emptySpy(empty.get(), &CharacterGrid::Notification);
+    QSignalSpy emptySpy(empty.get(), &CharacterGrid::selectionChanged);
     QTest::keyClick(empty.get(), Qt::Key_Down);
     QCOMPARE(empty->FocusItem(), std::nullopt);
     QCOMPARE(emptySpy.count(), 0);
 
     auto grid = MakeGrid({7, 3});
-    QSignalSpy notifications(grid.get(), &CharacterGrid::Notification);
+    QSignalSpy notifications(grid.get(), &CharacterGrid::selectionChanged);
     QTest::keyClick(grid.get(), Qt::Key_End); // without a focus item any key only takes the first item
     QCOMPARE(grid->FocusItem(), Opt(0));
     QCOMPARE(grid->FirstSelected(), Opt(0));
     QCOMPARE(notifications.count(), 1);
-    QCOMPARE(notifications.first().at(1).toInt(), CharacterGrid::SelectionChanged);
     QTest::keyClick(grid.get(), Qt::Key_End);
     QCOMPARE(grid->FocusItem(), Opt(9));
     HarunamiTest::SaveWidgetPicture(*grid, QStringLiteral("CharacterGrid-first-key"));
@@ -312,9 +337,10 @@ void CharacterGridTest::removalFocus()
     auto grid = MakeGrid(groups, ungrouped);
     ClickItem(*grid, 0);
     std::optional<int> selectedWhenNotified = -2;
-    QSignalSpy notifications(grid.get(), &CharacterGrid::Notification);
-    connect(grid.get(), &CharacterGrid::Notification, this,
-            [&](CharacterGrid* sender, int) { selectedWhenNotified = sender->FirstSelected(); });
+    QSignalSpy notifications(grid.get(), &CharacterGrid::selectionChanged);
+    CharacterGrid* sender = grid.get();
+    connect(sender, &CharacterGrid::selectionChanged, this,
+            [&selectedWhenNotified, sender] { selectedWhenNotified = sender->FirstSelected(); });
 
     const int before = grid->ItemCount();
     grid->RemoveItem(removed);
@@ -339,7 +365,7 @@ void CharacterGridTest::removeAllClearsFocusSilently()
 {
     auto grid = MakeGrid({7, 3});
     ClickItem(*grid, 4);
-    QSignalSpy notifications(grid.get(), &CharacterGrid::Notification);
+    QSignalSpy notifications(grid.get(), &CharacterGrid::selectionChanged);
     grid->RemoveAll();
     QCOMPARE(grid->ItemCount(), 0);
     QCOMPARE(grid->FocusItem(), std::nullopt);
@@ -399,7 +425,7 @@ void CharacterGridTest::hitTest()
 
     auto grid = MakeGrid(groups, ungrouped);
     ClickItem(*grid, 2);
-    QSignalSpy spy(grid.get(), &CharacterGrid::Notification);
+    QSignalSpy spy(grid.get(), &CharacterGrid::selectionChanged);
 
     QTest::mouseClick(grid->viewport(), static_cast<Qt::MouseButton>(button), {}, point);
 
@@ -520,6 +546,11 @@ void CharacterGridTest::doubleClickSendsDefaultCommand()
     const auto noDefault = MakeMenu({1, 2}, false);
     const auto disabled = MakeMenu({3}, true, false);
     const auto untested = MakeMenu({32800});
+    Recorder triggered;
+    for (const auto* menu :
+         {learned.get(), unlearned.get(), noDefault.get(), disabled.get(), untested.get()}) {
+        triggered.Watch(*menu);
+    }
     CharacterGrid grid;
     grid.resize(300, 400);
     grid.SetMenu(untested.get());
@@ -544,7 +575,7 @@ void CharacterGridTest::doubleClickSendsDefaultCommand()
         target = plain.get();
         group = 0;
     }
-    QSignalSpy commands(target, &CharacterGrid::Command);
+    QSignalSpy commands(target, &CharacterGrid::defaultCommandTriggered);
     const auto rect = target->ItemRect(group);
     QVERIFY(rect.has_value());
     // A real double click is a click followed by the double-click event.
@@ -553,8 +584,10 @@ void CharacterGridTest::doubleClickSendsDefaultCommand()
 
     QCOMPARE(commands.count(), command < 0 ? 0 : 1);
     if (command >= 0) {
-        QCOMPARE(commands.first().at(0).toInt(), command);
+        QCOMPARE(CommandOf(commands.first()), command);
     }
+    // The action itself ran, once: what its owner connected to it does the work.
+    QCOMPARE(triggered.commands, command < 0 ? QList<int>{} : QList<int>{command});
     // A double click where no item is: the press clears the selection, so nothing is sent.
     commands.clear();
     const QPoint nowhere(target->viewport()->width() - 2, 2);
@@ -569,7 +602,9 @@ void CharacterGridTest::keyboardContextMenuAtCellCentre()
     const auto menu = MakeMenu({32799, 32809});
     auto grid = MakeGrid({}, 8);
     grid->SetMenu(menu.get());
-    QSignalSpy commands(grid.get(), &CharacterGrid::Command);
+    Recorder triggered;
+    triggered.Watch(*menu);
+    QSignalSpy commands(grid.get(), &CharacterGrid::contextCommandTriggered);
 
     // Without a selected item nothing is shown.
     bool shown = false;
@@ -581,7 +616,7 @@ void CharacterGridTest::keyboardContextMenuAtCellCentre()
     });
     QContextMenuEvent none(QContextMenuEvent::Keyboard, QPoint(0, 0), grid->mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(grid.get(), &none);
-    QTest::qWait(10);
+    HarunamiTest::RunPendingWork();
     QVERIFY(!shown);
 
     ClickItem(*grid, 6);
@@ -602,7 +637,8 @@ void CharacterGridTest::keyboardContextMenuAtCellCentre()
 
     QCOMPARE(shownAt, centre);
     QCOMPARE(commands.count(), 1);
-    QCOMPARE(commands.first().at(0).toInt(), 32809);
+    QCOMPARE(CommandOf(commands.first()), 32809);
+    QCOMPARE(triggered.commands, QList<int>{32809});
     HarunamiTest::SaveWidgetPicture(*grid, QStringLiteral("CharacterGrid-context-menu"));
 }
 
@@ -612,7 +648,8 @@ void CharacterGridTest::commandsBringTheSelectedItemIntoView()
     auto grid = MakeScrolledGrid();
     grid->SetMenu(menu.get());
     QScrollBar* bar = grid->verticalScrollBar();
-    QSignalSpy commands(grid.get(), &CharacterGrid::Command);
+    QSignalSpy commands(grid.get(), &CharacterGrid::defaultCommandTriggered);
+    QSignalSpy chosen(grid.get(), &CharacterGrid::contextCommandTriggered);
 
     // Row 3 shows its top four pixels: enough for a double click.
     const QPoint partly(Cell / 2, 3 * Cell + 2);
@@ -632,7 +669,8 @@ void CharacterGridTest::commandsBringTheSelectedItemIntoView()
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), grid->mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(grid.get(), &event);
     QCOMPARE(bar->value(), 3 * Cell + Cell / 2 - 50);
-    QCOMPARE(commands.count(), 1); // closed without a choice
+    QCOMPARE(commands.count(), 1);
+    QCOMPARE(chosen.count(), 0); // closed without a choice
     HarunamiTest::SaveWidgetPicture(*grid, QStringLiteral("CharacterGrid-commands-scroll"));
 }
 
@@ -974,6 +1012,44 @@ void CharacterGridTest::updateAreaDrawsEveryCellItMeets()
     grid->viewport()->render(&part, area.topLeft(), QRegion(area));
     QCOMPARE(part.copy(area), full.copy(area));
     HarunamiTest::SaveWidgetPicture(*grid, PictureName("update-area"));
+}
+
+void CharacterGridTest::cellsFollowTheFont_data()
+{
+    QTest::addColumn<double>("points");
+    QTest::newRow("the designed font") << 8.0;
+    QTest::newRow("zoomed to 150 %") << 12.0;
+    QTest::newRow("zoomed to 200 %") << 16.0;
+}
+
+void CharacterGridTest::cellsFollowTheFont()
+{
+    QFETCH(double, points);
+    CharacterGrid grid;
+    grid.SetCellDialogUnits(31);
+    grid.SetRowsShown(3, 1);
+    grid.AddGroup(QStringLiteral("Learned Kanji"), nullptr);
+    grid.AddItem(1, BarGlyph(), "", 0);
+    QFont font = Harunami::DialogFont();
+    font.setPointSizeF(points);
+    grid.setFont(font);
+    grid.resize(400, 300);
+    grid.show();
+
+    const int cell = Harunami::DialogXToPixels(31, Harunami::BaseUnitsOf(QFontMetrics(font)));
+    QCOMPARE(grid.CellSize(), QSize(cell, cell));
+    QFont header(QStringLiteral("Verdana"), 9, QFont::Bold);
+    header.setPointSizeF(9.0 * points / 8.0);
+    const int headerHeight = QFontMetrics(header).height() + 6;
+    QCOMPARE(grid.ItemRect(0), QRect(0, headerHeight, cell, cell));
+    const int frame = 2 * grid.frameWidth();
+    QCOMPARE(grid.sizeHint().height(), 3 * cell + frame);
+    QCOMPARE(grid.minimumSizeHint().height(), cell + frame);
+    // A fixed size stays put whatever the font.
+    grid.SetCellSize(40, 40);
+    grid.setFont(QFont(font.family(), 20));
+    QCOMPARE(grid.CellSize(), QSize(40, 40));
+    HarunamiTest::SaveWidgetPicture(grid, PictureName("font"));
 }
 
 QTEST_MAIN(CharacterGridTest)

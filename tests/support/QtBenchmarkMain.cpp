@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The main of the benchmarks of widgets: the application they need lives on main's stack, so it goes before
-// the program's exit handlers tear down what Qt's own statics hold.
+// The main of the benchmarks of widgets: a running application on the offscreen platform (no display is
+// needed to measure), then Google Benchmark's own command line and run. QT_QPA_PLATFORM and QT_SCALE_FACTOR
+// set from outside are kept.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    // No display is needed to measure widgets.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

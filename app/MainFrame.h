@@ -2,20 +2,20 @@
 #pragma once
 
 #include "app/shell/Application.h"
-#include "app/shell/ViewNotify.h"
 #include "common/IConfigStore.h"
 #include "common/UserProgress.h"
 
+#include <QMainWindow>
 #include <QPointer>
 #include <QRect>
 #include <QString>
-#include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QMenuBar;
+class QAction;
 
 namespace Harunami {
 
@@ -27,26 +27,36 @@ class LessonView;
 class TestView;
 
 // The program's only top-level window: the menu bar, the four views of which it shows one, and the open
-// learner's progress. The views report here what happened and the frame records it and shows the next view;
-// progress reaches config.xml when another learner is opened and when the window closes.
-class MainFrame : public QWidget, public IViewNotifyReceiver
+// learner's progress. The views say what happened with their signals; the frame records it and shows the next
+// view. Progress reaches config.xml when another learner is opened and when the window closes.
+//
+// What each view's signal means, with the notification code it stands for (numbered per sender), and what the
+// frame does with it:
+//   categories view  categoryOpened     VN_OPEN_CATEGORY   0  opens the category in the category view
+//   category view    lessonRequested    VN_START_LESSON    0  a lesson on the next characters to learn
+//                    learnOneRequested  VN_LEARN_ONE       1  a lesson on that one character
+//                    testRequested      VN_START_TEST      2  a test on the first five untested characters
+//                    backRequested      VN_BACK            3  the categories view again, its row up to date
+//   lesson view      lessonCompleted    VN_LESSON_COMPLETE 0  the taught characters join the untested list;
+//                                                             category view
+//                    lessonAborted      VN_LESSON_ABORTED  1  nothing recorded; category view
+//   test view        testFinished       VN_TEST_FINISHED   0  passed characters learned, failed ones to learn
+//                    testAborted        VN_TEST_ABORTED    1  again; category view
+//   test pages       answeredRight      VN_ANSWER_RIGHT    0  to the test view, which scores the page
+//                    answeredWrong      VN_ANSWER_WRONG    1
+//   user manager     currentUserDeleted WM_USERDELETED        the frame drops the open progress unsaved
+class MainFrame : public QMainWindow
 {
-public:
-    // Menu command ids.
-    enum CommandId
-    {
-        UsersCommand = 32776,
-        ExitCommand = 57665,
-        ContentsCommand = 32796,
-        WebSiteCommand = 32806,
-        AboutCommand = 32784,
-    };
+    Q_OBJECT
 
+public:
     // The window's title, by which a second start finds the running copy.
     static constexpr auto Title = "Harunami!";
     // Characters in one lesson or test at most.
     static constexpr std::uint16_t LessonSize = 5;
     static constexpr std::uint16_t TestSize = 5;
+    // The zoom steps of the views' texts and glyphs, in percent of the designed size.
+    static constexpr std::array<int, 10> ZoomSteps{80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
 
     // How the frame starts; tests replace the splash picture.
     struct Options
@@ -57,9 +67,9 @@ public:
     // The options the program uses.
     static Options DefaultOptions();
 
-    // Creates the main window at firstRect: opens the database under the splash window, opens the store and
-    // the learner (asking through the user manager when none can be opened), places the window and builds the
-    // views. Returns null when the creation failed; the failure has been reported then.
+    // Creates the main window at firstRect, its default size: opens the database under the splash window,
+    // opens the store and the learner (asking through the user manager when none can be opened), places the
+    // window and builds the views. Returns null when the creation failed; the failure has been reported then.
     static std::unique_ptr<MainFrame> Create(const QRect& firstRect,
                                              const Options& options = DefaultOptions());
     // The same for the program's start: no window when the learner left the user manager without opening
@@ -69,18 +79,11 @@ public:
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
 
-    // Shows view in the view area and fits the window around it; nothing happens if it is shown already.
+    // Shows view in the view area; nothing happens if it is shown already.
     void ShowView(QWidget& view);
     // Saves the open learner unless deleted meanwhile, then takes progress: shows the categories view for it,
     // or hides the window when there is none.
     void SetUserProgress(std::unique_ptr<HarunamiCommon::UserProgress> progress);
-    // Runs a menu command.
-    void RunCommand(int id);
-
-    // What the views report, by sender first and then by code.
-    void OnViewNotify(const QWidget& sender, std::uint32_t parameter) override;
-    // The user manager deleted the open learner: the progress goes without being saved.
-    void OnUserDeleted(const QWidget& sender) override;
 
     // The view shown now, or null.
     QWidget* CurrentView() const { return m_currentView; }
@@ -93,12 +96,23 @@ public:
     HarunamiCommon::UserProgress* OpenProgress() const { return m_userProgress.get(); }
     // The progress of the category being worked on, or null.
     HarunamiCommon::CategoryProgress* CurrentCategory() const { return m_currentCategory; }
-    // The menu bar across the top.
-    QMenuBar& MenuBar() const { return *m_menuBar; }
+
+    // The menu commands.
+    QAction& UsersAction() const { return *m_usersAction; }
+    QAction& ExitAction() const { return *m_exitAction; }
+    QAction& ZoomInAction() const { return *m_zoomInAction; }
+    QAction& ZoomOutAction() const { return *m_zoomOutAction; }
+    QAction& ResetZoomAction() const { return *m_resetZoomAction; }
+    QAction& GuideLinesAction() const { return *m_guideLinesAction; }
+    QAction& ContentsAction() const { return *m_contentsAction; }
+    QAction& WebSiteAction() const { return *m_webSiteAction; }
+    QAction& AboutAction() const { return *m_aboutAction; }
+
+    // The zoom of the views' texts and glyphs, in percent.
+    int ZoomPercent() const { return m_zoomPercent; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
@@ -110,35 +124,59 @@ private:
     std::unique_ptr<HarunamiCommon::UserProgress> ChooseLearner(QWidget* owner);
     void CreateMenuBar();
     void CreateViews();
-    void MapNotifications();
+    void ConnectViews();
+    void ApplyViewSettings();
+
+    // What the views' signals lead to.
+    void OpenCategory();
+    void StartLesson();
+    void LearnOne(int characterId);
+    void StartTest();
+    void BackToCategories();
+    void LessonCompleted();
+    void ReturnToCategory();
+    void TestEnded();
 
     // Saves the open learner if it is still the store's current user, that is, was not deleted.
     void SaveOpenUserIfCurrent();
     // Takes progress without saving anything first.
     void TakeUserProgress(std::unique_ptr<HarunamiCommon::UserProgress> progress);
     void RunUserManager();
+    void DropDeletedUser();
     // Moves passed characters to the learned list and failed ones out of the untested list; resets the test.
     void ApplyTest();
     // The same without touching the test view.
     void RecordTest();
-    // Shows the category view again for the current category.
-    void ReturnToCategory();
-    int BarHeight() const;
     void FocusCurrentView();
 
-    QMenuBar* m_menuBar = nullptr; // child of this window
+    void ZoomIn();
+    void ZoomOut();
+    void ResetZoom();
+    void SetZoom(int percent);
+    void SetGuideLines(bool shown);
+
     QPointer<QWidget> m_currentView;
-    std::unique_ptr<CategoriesView> m_categoriesView;
-    std::unique_ptr<LessonView> m_lessonView;
-    std::unique_ptr<TestView> m_testView;
-    std::unique_ptr<CategoryView> m_categoryView;
+    CategoriesView* m_categoriesView = nullptr;
+    LessonView* m_lessonView = nullptr;
+    TestView* m_testView = nullptr;
+    CategoryView* m_categoryView = nullptr;
     HarunamiCommon::IConfigStore* m_store = nullptr;
     std::unique_ptr<HarunamiCommon::UserProgress> m_userProgress;
     HarunamiCommon::CategoryProgress* m_currentCategory = nullptr;
-    ViewNotifyMap m_notifications;
     std::unique_ptr<ContextHelpFilter> m_contextHelp;
     bool m_closed = false;
     std::unique_ptr<LastChanceSave> m_lastChanceSave;
+    int m_zoomPercent = 100;
+
+    QAction* m_usersAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QAction* m_zoomInAction = nullptr;
+    QAction* m_zoomOutAction = nullptr;
+    QAction* m_resetZoomAction = nullptr;
+    QAction* m_guideLinesAction = nullptr;
+    QAction* m_contentsAction = nullptr;
+    QAction* m_webSiteAction = nullptr;
+    QAction* m_aboutAction = nullptr;
 };
 
 } // namespace Harunami

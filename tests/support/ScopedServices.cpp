@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#include "support/ScopedServices.h"
+
+#include "common/Database.h"
+#include "common/Exceptions.h"
+
+#include <QFileInfo>
+#include <memory>
+#include <utility>
+
+namespace HarunamiTest {
+
+ScopedServices::ScopedServices(Harunami::DatabaseFactory database, Harunami::StoreFactory store)
+{
+    Harunami::ReleaseServices();
+    Harunami::SetServiceFactories(std::move(database), std::move(store));
+}
+
+ScopedServices::~ScopedServices()
+{
+    Harunami::ReleaseServices();
+    Harunami::SetServiceFactories({}, {});
+}
+
+QString RealDatabaseFile()
+{
+    return qEnvironmentVariable("HARUNAMI_DATABASE");
+}
+
+HarunamiCommon::Database* SharedRealDatabase()
+{
+    static const std::unique_ptr<HarunamiCommon::Database> database =
+        []() -> std::unique_ptr<HarunamiCommon::Database> {
+        const QString file = RealDatabaseFile();
+        if (file.isEmpty() || !QFileInfo::exists(file)) {
+            return nullptr;
+        }
+        try {
+            auto opened = std::make_unique<HarunamiCommon::Database>(file.toStdString());
+            opened->Preload(nullptr);
+            return opened;
+        } catch (const HarunamiCommon::DatabaseLoadException&) {
+            return nullptr;
+        }
+    }();
+    return database.get();
+}
+
+} // namespace HarunamiTest
