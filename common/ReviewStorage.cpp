@@ -9,7 +9,7 @@
 namespace HarunamiCommon {
 
 namespace {
-// The reviews' earlier nodes go before they are written anew; everything else stays where it is.
+// The log's earlier node goes before it is written anew; everything else stays where it is.
 void RemoveChildren(pugi::xml_node parent, const char* name)
 {
     while (parent.remove_child(name)) {
@@ -38,10 +38,14 @@ void ReviewStorage::WriteUser(pugi::xml_node user, UserProgress& progress, std::
 
 void ReviewStorage::WriteCategory(pugi::xml_node progress, const CategoryProgress& category) const
 {
-    RemoveChildren(progress, ReviewXml::ReviewElement);
-    if (!ReviewXml::WriteReviews(progress, category)) {
+    // Until this element has been written once, every entry in it is looked at.
+    std::optional<ReviewSchedule>& lastWritten = m_written[progress.internal_object()];
+    const ReviewSchedule* earlier = lastWritten ? &*lastWritten : nullptr;
+    if (!ReviewXml::WriteReviews(progress, category, earlier)) {
+        lastWritten.reset();
         throw std::bad_alloc();
     }
+    lastWritten = ReviewXml::WrittenReviews(category);
 }
 
 } // namespace HarunamiCommon

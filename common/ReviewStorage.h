@@ -3,6 +3,10 @@
 
 #include "common/Clock.h"
 #include "common/ProgressXml.h"
+#include "common/ReviewSchedule.h"
+
+#include <optional>
+#include <unordered_map>
 
 namespace HarunamiCommon {
 
@@ -22,6 +26,8 @@ public:
 
 private:
     const Clock& m_clock;
+    // The schedule last written into each Progress element, by the element's node.
+    mutable std::unordered_map<pugi::xml_node_struct*, std::optional<ReviewSchedule>> m_written;
 };
 
 } // namespace HarunamiCommon
