@@ -39,13 +39,9 @@ void ReviewStorage::WriteUser(pugi::xml_node user, UserProgress& progress, std::
 void ReviewStorage::WriteCategory(pugi::xml_node progress, const CategoryProgress& category) const
 {
     // Until this element has been written once, every entry in it is looked at.
-    std::optional<ReviewSchedule>& lastWritten = m_written[progress.internal_object()];
-    const ReviewSchedule* earlier = lastWritten ? &*lastWritten : nullptr;
-    if (!ReviewXml::WriteReviews(progress, category, earlier)) {
-        lastWritten.reset();
+    if (!ReviewXml::WriteReviews(progress, category, m_written[progress.internal_object()])) {
         throw std::bad_alloc();
     }
-    lastWritten = ReviewXml::WrittenReviews(category);
 }
 
 } // namespace HarunamiCommon

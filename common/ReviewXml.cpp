@@ -411,18 +411,11 @@ void ReadReviews(pugi::xml_node progress, CategoryProgress& category, TimePoint 
     }
 }
 
-bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category,
-                  const ReviewSchedule* lastWritten)
+namespace {
+bool UpdateReviews(pugi::xml_node progress, const ReviewSchedule& reviews, const CharacterIdSet& held,
+                   const ReviewSchedule* lastWritten)
 {
-    const ReviewSchedule& reviews = category.GetReviews();
     pugi::xml_node node = NextReview(progress.first_child());
-    if (reviews.Count() == 0 && !node) {
-        return true;
-    }
-    const CharacterIdSet held = HeldIds(category);
-    if (lastWritten != nullptr && SameReviews(*lastWritten, reviews, held)) {
-        return true;
-    }
     CharacterIdSet written;
     // The file lists the reviews in id order, as the schedule holds them: each is usually the next one.
     auto next = reviews.begin();
@@ -460,16 +453,30 @@ bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category,
     return true;
 }
 
-ReviewSchedule WrittenReviews(const CategoryProgress& category)
+} // namespace
+
+bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category,
+                  std::optional<ReviewSchedule>& written)
 {
+    const ReviewSchedule& reviews = category.GetReviews();
+    if (reviews.Count() == 0 && !written && !NextReview(progress.first_child())) {
+        return true;
+    }
     const CharacterIdSet held = HeldIds(category);
-    ReviewSchedule written;
-    for (const CharacterReview& review : category.GetReviews()) {
+    if (written && SameReviews(*written, reviews, held)) {
+        return true;
+    }
+    if (!UpdateReviews(progress, reviews, held, written ? &*written : nullptr)) {
+        written.reset();
+        return false;
+    }
+    written.emplace();
+    for (const CharacterReview& review : reviews) {
         if (held.Contains(review.characterId)) {
-            written.Add(review);
+            written->Add(review);
         }
     }
-    return written;
+    return true;
 }
 
 void ReadLog(pugi::xml_node user, ReviewLog& log)

@@ -40,13 +40,11 @@ void ReadReviews(pugi::xml_node progress, CategoryProgress& category, TimePoint 
 // character that is learned or untested in the category. An entry that holds its review already is left
 // as it is, one whose values changed is updated where it stands, a missing one is appended, and entries of
 // characters without a review and second entries for an id are removed. False when memory ran out.
-// lastWritten, when given, is what the last call wrote into this element (WrittenReviews): an entry whose
-// review has not changed since is taken to hold it without a look at its attributes, and when none changed
-// the element is not looked at at all.
+// written is what the last call wrote into this element, none before the first: an entry whose review
+// has not changed since is taken to hold it without a look at its attributes, and when none changed the
+// element is not looked at at all. Afterwards it is what this call wrote; none when memory ran out.
 bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category,
-                  const ReviewSchedule* lastWritten = nullptr);
-// The reviews WriteReviews writes for the category: those of its learned and untested characters.
-ReviewSchedule WrittenReviews(const CategoryProgress& category);
+                  std::optional<ReviewSchedule>& written);
 
 // Reads the first "ReviewLog" child of a "User" element; days that do not parse are skipped.
 void ReadLog(pugi::xml_node user, ReviewLog& log);
