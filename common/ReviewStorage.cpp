@@ -19,7 +19,12 @@ void RemoveChildren(pugi::xml_node parent, const char* name)
 
 void ReviewStorage::ReadCategory(pugi::xml_node progress, CategoryProgress& category) const
 {
-    ReviewXml::ReadReviews(progress, category, m_clock());
+    std::optional<ReviewSchedule>& written = m_written[progress.internal_object()];
+    if (ReviewXml::ReadReviews(progress, category, m_clock())) {
+        written = category.GetReviews();
+    } else {
+        written.reset();
+    }
 }
 
 void ReviewStorage::ReadUser(pugi::xml_node user, UserProgress& progress) const
@@ -38,7 +43,7 @@ void ReviewStorage::WriteUser(pugi::xml_node user, UserProgress& progress, std::
 
 void ReviewStorage::WriteCategory(pugi::xml_node progress, const CategoryProgress& category) const
 {
-    // Until this element has been written once, every entry in it is looked at.
+    // Until this element has been read exactly or written once, every entry in it is looked at.
     if (!ReviewXml::WriteReviews(progress, category, m_written[progress.internal_object()])) {
         throw std::bad_alloc();
     }

@@ -151,12 +151,15 @@ Field FieldNamed(const char* name)
     return Other;
 }
 
-// A field that does not parse spoils the entry; a second copy of a known attribute is ignored.
-std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
+// A field that does not parse spoils the entry; a second copy of a known attribute is ignored. exact tells
+// whether the entry holds just what the review read from it: every field once, each within its bounds, so
+// that a save may leave the entry as it is.
+std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now, bool& exact)
 {
     CharacterReview review;
     std::optional<TimePoint> last;
     unsigned seen = 0;
+    exact = true;
     for (const pugi::xml_attribute attribute : node.attributes()) {
         const Field field = FieldNamed(attribute.name());
         const std::string_view value = attribute.value();
@@ -165,6 +168,7 @@ std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
             continue;
         }
         if ((seen & field) != 0) {
+            exact = false;
             continue;
         }
         seen |= field;
@@ -179,14 +183,19 @@ std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
             review.due = due.value_or(TimePoint{});
         } else if (field == Last) {
             last = ParseTime(value);
+            exact = exact && last.has_value();
         } else if (field == Stability || field == Difficulty) {
             const auto number = ParseFinite(value);
             parsed = number.has_value();
             (field == Stability ? review.memory.stability : review.memory.difficulty) = number.value_or(0.0);
         } else if (field == Reps) {
-            review.reviews = ParseCount<std::uint32_t>(value).value_or(0);
+            const auto reps = ParseCount<std::uint32_t>(value);
+            exact = exact && reps.has_value();
+            review.reviews = reps.value_or(0);
         } else {
-            review.lapses = ParseCount<std::uint16_t>(value).value_or(0);
+            const auto lapses = ParseCount<std::uint16_t>(value);
+            exact = exact && lapses.has_value();
+            review.lapses = lapses.value_or(0);
         }
         if (!parsed) {
             return std::nullopt;
@@ -196,6 +205,9 @@ std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
     if ((seen & Needed) != Needed) {
         return std::nullopt;
     }
+    constexpr unsigned All = Needed | Last | Reps | Lapses;
+    const MemoryState readMemory = review.memory;
+    const TimePoint readDue = review.due;
     review.memory.stability =
         std::clamp(review.memory.stability, Fsrs::MinimumStability, Fsrs::MaximumStability);
     review.memory.difficulty =
@@ -203,6 +215,8 @@ std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
     review.due = ClampNear(review.due, now);
     const std::chrono::days interval{Fsrs::IntervalDays(review.memory.stability)};
     review.lastReview = ClampNear(last.value_or(review.due - interval), now);
+    exact = exact && seen == All && review.memory == readMemory && review.due == readDue && last &&
+            review.lastReview == *last;
     return review;
 }
 
@@ -371,6 +385,16 @@ pugi::xml_node NextReview(pugi::xml_node node)
     }
     return node;
 }
+
+std::size_t ReviewCount(pugi::xml_node progress)
+{
+    std::size_t count = 0;
+    for (pugi::xml_node node = NextReview(progress.first_child()); node;
+         node = NextReview(node.next_sibling())) {
+        ++count;
+    }
+    return count;
+}
 } // namespace
 
 std::string FormatTime(TimePoint moment)
@@ -396,19 +420,22 @@ std::optional<TimePoint> ParseTime(std::string_view text)
            std::chrono::seconds{second};
 }
 
-void ReadReviews(pugi::xml_node progress, CategoryProgress& category, TimePoint now)
+bool ReadReviews(pugi::xml_node progress, CategoryProgress& category, TimePoint now)
 {
     pugi::xml_node node = progress.child(ReviewElement);
     if (!node) {
-        return;
+        return true;
     }
     const CharacterIdSet held = HeldIds(category);
+    bool exact = true;
     for (; node; node = node.next_sibling(ReviewElement)) {
-        std::optional<CharacterReview> review = ReadReview(node, now);
-        if (review && held.Contains(review->characterId)) {
-            category.GetReviews().Add(std::move(*review));
-        }
+        bool entryExact = false;
+        std::optional<CharacterReview> review = ReadReview(node, now, entryExact);
+        const bool taken =
+            review && held.Contains(review->characterId) && category.GetReviews().Add(std::move(*review));
+        exact = exact && entryExact && taken;
     }
+    return exact;
 }
 
 namespace {
@@ -463,7 +490,8 @@ bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category,
         return true;
     }
     const CharacterIdSet held = HeldIds(category);
-    if (written && SameReviews(*written, reviews, held)) {
+    // Unchanged, and no other entries have come in (as those of a second Progress of the category do).
+    if (written && SameReviews(*written, reviews, held) && ReviewCount(progress) == written->Count()) {
         return true;
     }
     if (!UpdateReviews(progress, reviews, held, written ? &*written : nullptr)) {

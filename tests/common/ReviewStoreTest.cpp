@@ -680,3 +680,124 @@ INSTANTIATE_TEST_SUITE_P(
                   At(2026y / 12 / 8, 9h) + 59min + 59s, "36499.9999", "1.0001", "2026-12-08T10:00:01Z",
                   "2026-12-08T09:59:59Z"}),
     [](const testing::TestParamInfo<ValueCase>& row) { return row.param.name; });
+
+// --- Entries left as they are --------------------------------------------------------------------------
+
+namespace {
+struct CleanCase
+{
+    std::string name;
+    // Entries beside the sound one of 13; 12 and 13 are learned and both have a review.
+    std::string entries;
+    // The attributes of 12's entry after a save with nothing changed.
+    std::map<std::string, std::string> twelve;
+};
+
+void PrintTo(const CleanCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReviewCleanTest : public testing::TestWithParam<CleanCase>
+{};
+
+const std::string Thirteen = R"(<Review id="13" due="2026-12-05T08:00:00Z" last="2026-11-28T08:00:00Z" )"
+                             R"(s="7.3153" d="2.1112" reps="2" lapses="1"/>)";
+const std::map<std::string, std::string> SoundTwelve = {{"id", "12"},
+                                                        {"due", "2026-12-10T08:00:00Z"},
+                                                        {"last", "2026-12-04T08:00:00Z"},
+                                                        {"s", "6.2"},
+                                                        {"d", "4.25"},
+                                                        {"reps", "3"},
+                                                        {"lapses", "2"}};
+
+std::map<std::string, std::string> TwelveWith(const std::string& name, const std::string& value)
+{
+    std::map<std::string, std::string> attributes = SoundTwelve;
+    attributes[name] = value;
+    return attributes;
+}
+} // namespace
+
+// A save with nothing changed leaves entries that hold just their review as they are, and cleans every
+// other one: nothing that the next load would skip or clamp stays in the file.
+TEST_P(ReviewCleanTest, SaveWithNothingChangedCleansOnlyWhatIsNotExact)
+{
+    const CleanCase& c = GetParam();
+    const TempFolder folder;
+    const fs::path file = folder.Write(
+        "config.xml",
+        OneUser(R"(<Progress categoryId="0"><Learned><Character id="12"/><Character id="13"/></Learned>)"
+                R"(<Untested/>)" +
+                Thirteen + c.entries + "</Progress>"));
+    FakeDatabase database(1);
+    const auto store = OpenStore(file, database);
+    const std::unique_ptr<UserProgress> anna = store->OpenUser("Anna");
+    ASSERT_NE(anna, nullptr);
+    ASSERT_TRUE(store->SaveProgress(*anna));
+
+    const auto written = ReviewsInFile(file, 0);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written.at("12"), c.twelve);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(file.c_str()));
+    EXPECT_EQ(document.select_nodes("//Review").size(), 2u) << "one entry per id";
+    EXPECT_EQ(document.select_nodes("//Review[@id='12']/attribute::*").size(), c.twelve.size())
+        << "each attribute once";
+    const std::string once = ReadBytes(file);
+    ASSERT_TRUE(store->SaveProgress(*anna));
+    EXPECT_EQ(ReadBytes(file), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ReviewCleanTest,
+    testing::Values(
+        CleanCase{"SoundEntryStays", Sound(), SoundTwelve},
+        CleanCase{"MoreDecimalsAndAnAttributeFirstStay",
+                  Entry(R"(mark="v9" id="12" due="2026-12-10T08:00:00Z" last="2026-12-04T08:00:00Z" )"
+                        R"(s="6.20000001" d="4.250" reps="3" lapses="2")"),
+                  [] {
+                      auto attributes = TwelveWith("s", "6.20000001");
+                      attributes["d"] = "4.250";
+                      attributes["mark"] = "v9";
+                      return attributes;
+                  }()},
+        CleanCase{"EntryOfACharacterNotInTheCategoryGoes", Sound() + Sound(R"(id="12")", R"(id="99")"),
+                  SoundTwelve},
+        CleanCase{"SecondEntryForAnIdGoes", Sound() + Thirteen + Sound(R"(s="6.2")", R"(s="9.5")"),
+                  SoundTwelve},
+        CleanCase{"DamagedEntryGoes", Sound() + Sound(R"(s="6.2")", R"(s="x")"), SoundTwelve},
+        CleanCase{"DueCenturiesAwayIsClamped", Sound("2026-12-10", "2626-12-10"),
+                  TwelveWith("due", ReviewXml::FormatTime(Now + Longest))},
+        CleanCase{"StabilityOutOfBoundsIsClamped", Sound(R"(s="6.2")", R"(s="-4")"),
+                  TwelveWith("s", "0.001")},
+        CleanCase{"MissingLastIsWritten", Sound(R"(last="2026-12-04T08:00:00Z")", ""),
+                  TwelveWith("last", "2026-12-04T08:00:00Z")},
+        CleanCase{"RepsNotANumberIsWrittenAsNone", Sound(R"(reps="3")", R"(reps="many")"),
+                  TwelveWith("reps", "0")},
+        CleanCase{"SecondCopyOfAnAttributeGoes", Sound(R"(s="6.2")", R"(s="6.2" s="1")"), SoundTwelve}),
+    [](const testing::TestParamInfo<CleanCase>& row) { return row.param.name; });
+
+// A second Progress of a category brings its entries into the first at the first save; those of ids the
+// first has already go, even though the reviews in memory are those read.
+TEST(ReviewStoreTest, SecondProgressOfACategoryLeavesOneEntryPerId)
+{
+    const TempFolder folder;
+    const fs::path file = folder.Write(
+        "config.xml",
+        OneUser(
+            R"(<Progress categoryId="0"><Learned><Character id="12"/><Character id="13"/></Learned><Untested/>)" +
+            Sound() + Thirteen +
+            R"(</Progress><Progress categoryId="0"><Learned><Character id="12"/></Learned>)" +
+            Sound(R"(s="6.2")", R"(s="9.5")") + "</Progress>"));
+    FakeDatabase database(1);
+    const auto store = OpenStore(file, database);
+    const std::unique_ptr<UserProgress> anna = store->OpenUser("Anna");
+    ASSERT_NE(anna, nullptr);
+    ASSERT_TRUE(store->SaveProgress(*anna));
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(file.c_str()));
+    EXPECT_EQ(document.select_nodes("//Progress").size(), 1u);
+    EXPECT_EQ(document.select_nodes("//Review").size(), 2u);
+    EXPECT_EQ(ReviewsInFile(file, 0).at("12"), SoundTwelve);
+}
