@@ -4,7 +4,10 @@
 #include "common/ReviewScheduler.h"
 #include "common/ReviewXml.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace HarunamiCommon {
 
@@ -30,6 +33,25 @@ void ReviewStorage::ReadCategory(pugi::xml_node progress, CategoryProgress& cate
 void ReviewStorage::ReadUser(pugi::xml_node user, UserProgress& progress) const
 {
     ReviewXml::ReadLog(user, progress.GetReviewLog());
+    // A second Progress of a category brings its entries into the first at the next save: what either
+    // holds is not known then.
+    std::vector<std::pair<std::uint16_t, pugi::xml_node>> seen;
+    for (const pugi::xml_node node : user.children("Progress")) {
+        const pugi::xml_attribute category = node.attribute("categoryId");
+        const std::optional<std::uint16_t> id =
+            node.type() == pugi::node_element && category ? ReadId(category.value()) : std::nullopt;
+        if (!id) {
+            continue;
+        }
+        const auto first =
+            std::find_if(seen.begin(), seen.end(), [&id](const auto& entry) { return entry.first == *id; });
+        if (first != seen.end()) {
+            m_written[first->second.internal_object()].reset();
+            m_written[node.internal_object()].reset();
+        } else {
+            seen.emplace_back(*id, node);
+        }
+    }
 }
 
 void ReviewStorage::WriteUser(pugi::xml_node user, UserProgress& progress, std::uint16_t categoryCount) const

@@ -386,15 +386,6 @@ pugi::xml_node NextReview(pugi::xml_node node)
     return node;
 }
 
-std::size_t ReviewCount(pugi::xml_node progress)
-{
-    std::size_t count = 0;
-    for (pugi::xml_node node = NextReview(progress.first_child()); node;
-         node = NextReview(node.next_sibling())) {
-        ++count;
-    }
-    return count;
-}
 } // namespace
 
 std::string FormatTime(TimePoint moment)
@@ -490,8 +481,7 @@ bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category,
         return true;
     }
     const CharacterIdSet held = HeldIds(category);
-    // Unchanged, and no other entries have come in (as those of a second Progress of the category do).
-    if (written && SameReviews(*written, reviews, held) && ReviewCount(progress) == written->Count()) {
+    if (written && SameReviews(*written, reviews, held)) {
         return true;
     }
     if (!UpdateReviews(progress, reviews, held, written ? &*written : nullptr)) {
