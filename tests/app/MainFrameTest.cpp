@@ -432,8 +432,11 @@ private slots:
         // The learner's progress is lost: the program says so in its exit code too.
         QCOMPARE(CloseInLoop(*frame), FailureExitCode);
         QVERIFY(!frame->isVisible());
+        // The recorder answers Close Without Saving; the box said where and why.
         QCOMPARE(presenter.requests.size(), 1u);
-        QCOMPARE(presenter.requests[0].text, QStringLiteral("Unable to save config"));
+        QVERIFY(presenter.requests[0].text.contains(QString::fromStdString(world.ConfigPath())));
+        QVERIFY(presenter.requests[0].text.contains(QStringLiteral("No space left on device")));
+        QCOMPARE(presenter.requests[0].buttons, MessageButtons::RetrySaveCopyDiscard);
         QCOMPARE(presenter.requests[0].title, QStringLiteral("Harunami Configuration Error"));
         QCOMPARE(presenter.requests[0].owner, static_cast<QWidget*>(frame.get()));
         // Placement and release are skipped: the store is the one from before.
