@@ -181,6 +181,27 @@ private slots:
         QVERIFY(!PlacementSaved(world));
     }
 
+    void FirstStartClosesTheSplashBeforeTheUserManager()
+    {
+        TestWorld world;
+        ModalScript script;
+        bool splashShown = true;
+        bool userManagerShown = false;
+        script.Then([&](QDialog& d) {
+            userManagerShown = dynamic_cast<UserManagerDialog*>(&d) != nullptr;
+            splashShown = false;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                splashShown = splashShown || (w->windowFlags().testFlag(Qt::SplashScreen) && w->isVisible());
+            }
+            d.reject();
+        });
+        const int exitCode =
+            Run([&](const QRect& rect) { return MainFrame::Start(rect, MainFrame::DefaultOptions()); });
+        QCOMPARE(exitCode, NormalExitCode);
+        QVERIFY(userManagerShown);
+        QVERIFY(!splashShown);
+    }
+
     void UserAddedAtStartIsOpenedAndBecomesCurrentOnClose()
     {
         TestWorld world;
