@@ -474,8 +474,7 @@ QString MainFrame::UnsavedWorkText() const
     };
     count(m_unsaved.lessons, "1 lesson", "%1 lessons");
     count(m_unsaved.tests, "1 test", "%1 tests");
-    count(m_unsaved.otherChanges, "1 change in a category (Forget, Retest)",
-          "%1 changes in a category (Forget, Retest)");
+    count(m_unsaved.otherChanges, "1 Forget or Retest", "%1 Forgets or Retests");
     const QString since = m_lastSaved.isValid()
                               ? QStringLiteral("since %1").arg(m_lastSaved.toString(QStringLiteral("HH:mm")))
                               : QStringLiteral("in this session");
