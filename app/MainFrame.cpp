@@ -482,7 +482,8 @@ QString MainFrame::UnsavedWorkText() const
         return QStringLiteral("no finished lesson or test of %1 (nothing was finished %2)").arg(name, since);
     }
     const QString last = parts.takeLast();
-    const QString list = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    const QString list =
+        parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
     return QStringLiteral("what %1 did %2: %3").arg(name, since, list);
 }
 

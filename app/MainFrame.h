@@ -42,7 +42,8 @@ class TestView;
 //                    learnOneRequested  VN_LEARN_ONE       1  a lesson on that one character
 //                    testRequested      VN_START_TEST      2  a test on the first five untested characters
 //                    backRequested      VN_BACK            3  the categories view again, its row up to date
-//                    progressChanged                          Forget or Retest changed the lent progress: saved
+//                    progressChanged                          Forget or Retest changed the lent progress:
+//                    saved
 //   lesson view      lessonCompleted    VN_LESSON_COMPLETE 0  the taught characters join the untested list;
 //                                                             category view
 //                    lessonAborted      VN_LESSON_ABORTED  1  nothing recorded; category view

@@ -225,7 +225,8 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::newRow("Retry after the fault is lifted saves config.xml")
             << int(MessageResult::Retry) << NormalExitCode;
-        QTest::newRow("Save a copy elsewhere writes the copy") << int(MessageResult::SaveCopy) << FailureExitCode;
+        QTest::newRow("Save a copy elsewhere writes the copy")
+            << int(MessageResult::SaveCopy) << FailureExitCode;
         QTest::newRow("Close without saving names what is lost")
             << int(MessageResult::Discard) << FailureExitCode;
     }

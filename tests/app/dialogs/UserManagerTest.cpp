@@ -333,13 +333,14 @@ private slots:
         bool hintAfterAdd = true;
         bool hintAfterDelete = false;
         QString text;
-        script.Then([&](QDialog& d) {
-                  RunPendingWork();
-                  hintAtFirst = dialog.Hint().isVisible();
-                  text = dialog.Hint().text();
-                  HarunamiTest::SaveWidgetPicture(d, QStringLiteral("user-manager-no-users"));
-                  ClickDialogButton(d, QStringLiteral("Add"));
-              })
+        script
+            .Then([&](QDialog& d) {
+                RunPendingWork();
+                hintAtFirst = dialog.Hint().isVisible();
+                text = dialog.Hint().text();
+                HarunamiTest::SaveWidgetPicture(d, QStringLiteral("user-manager-no-users"));
+                ClickDialogButton(d, QStringLiteral("Add"));
+            })
             .Then([&](QDialog& add) {
                 TypeName(add, QStringLiteral("Anna"));
                 ClickDialogButton(add, QStringLiteral("OK"));
