@@ -153,7 +153,7 @@ std::unique_ptr<UserProgress> MainFrame::ChooseLearner(SplashWindow& splash)
 
 void MainFrame::AskBeforeOverwritingChanges()
 {
-    // The store outlives no frame in the program, but a test's may: the frame is asked only while it lives.
+    // A test's store may outlive the frame; the box has no owner window then.
     m_store->SetChangedOnDiskQuestion([frame = QPointer<MainFrame>(this)](const std::filesystem::path& file) {
         QWidget* owner = QApplication::activeModalWidget();
         return AskAboutChangedConfig(owner != nullptr ? owner : frame.data(), file);

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -59,6 +60,12 @@ bool FileHoldsTheCategory(const TestWorld& world, const MainFrame& frame)
     return Contains(world.ReadConfig(), SavedNumbersLists(Learned(category), Untested(category)));
 }
 
+// The file saves replace: config.xml with links followed.
+std::string SavedFile(const TestWorld& world)
+{
+    return std::filesystem::canonical(world.ConfigPath()).string();
+}
+
 std::string ReadFile(const QString& path)
 {
     std::ifstream file(path.toStdString(), std::ios::binary);
@@ -72,7 +79,7 @@ std::string ReadFile(const QString& path)
 class FailingSaves final : public HarunamiCommon::FileSystemCalls
 {
 public:
-    explicit FailingSaves(const TestWorld& world) : m_config(world.ConfigPath()) {}
+    explicit FailingSaves(const TestWorld& world) : m_config(SavedFile(world)) {}
     int error = 0;
 
     int CreateTemporary(char* pattern) const override
@@ -260,7 +267,7 @@ private slots:
         const MessageBoxRequest& asked = boxes.requests[1];
         QCOMPARE(asked.buttons, MessageButtons::RetrySaveCopyDiscard);
         QCOMPARE(asked.owner, static_cast<QWidget*>(frame.get()));
-        QVERIFY2(asked.text.contains(QString::fromStdString(world.ConfigPath())), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QString::fromStdString(SavedFile(world))), qPrintable(asked.text));
         QVERIFY(asked.text.contains(QStringLiteral("No space left on device")));
         QVERIFY2(asked.text.contains(QStringLiteral("what Anna did since")) &&
                      asked.text.contains(QStringLiteral("1 lesson")),
@@ -288,7 +295,7 @@ private slots:
         CompleteALesson(learner, *frame);
         QCOMPARE(boxes.requests.size(), 1u);
         QCOMPARE(boxes.requests[0].icon, MessageIcon::Warning);
-        QVERIFY(boxes.requests[0].text.contains(QString::fromStdString(world.ConfigPath())));
+        QVERIFY(boxes.requests[0].text.contains(QString::fromStdString(SavedFile(world))));
         QVERIFY(boxes.requests[0].text.contains(QStringLiteral("No space left on device")));
         QVERIFY(frame->isVisible());
 
