@@ -282,6 +282,36 @@ private slots:
         QCOMPARE(Contains(ReadFile(copy), lesson), chosen == MessageResult::SaveCopy);
     }
 
+    void CopyThatCannotBeWrittenIsToldAndTheChoiceComesBack()
+    {
+        TestWorld world({"Anna"}, "Anna");
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        FailingSaves disk(world);
+        const HarunamiCommon::ScopedFileSystemCalls calls(disk);
+        disk.error = ENOSPC;
+        MessageBoxRecorder boxes;
+        Learner learner(*frame);
+        CompleteALesson(learner, *frame);
+        const QString nowhere = world.Folder() + QStringLiteral("/no such folder/copy.xml");
+        const ScopedCopyLocationChooser chooser([&](QWidget*, const QString&) { return nowhere; });
+        boxes.answers = {MessageResult::SaveCopy, MessageResult::Ok, MessageResult::Retry};
+        boxes.onPresent = [&](const MessageBoxRequest& request) {
+            // The learner mends the disk before the second try.
+            if (request.buttons == MessageButtons::RetrySaveCopyDiscard && boxes.answers.size() == 1) {
+                disk.error = 0;
+            }
+        };
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+        QCOMPARE(boxes.requests.size(), 4u);
+        QCOMPARE(boxes.requests[2].icon, MessageIcon::Error);
+        QVERIFY2(boxes.requests[2].text.contains(QDir::toNativeSeparators(nowhere)),
+                 qPrintable(boxes.requests[2].text));
+        QVERIFY(boxes.requests[2].text.contains(QStringLiteral("No such file or directory")));
+        QCOMPARE(boxes.requests[3].buttons, MessageButtons::RetrySaveCopyDiscard);
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({}, {0, 1, 2, 3, 4})));
+    }
+
     void AutomaticSaveFailureIsToldOnceAndRetriedAtTheNextChange()
     {
         TestWorld world({"Anna"}, "Anna");
