@@ -42,8 +42,7 @@ class TestView;
 //                    learnOneRequested  VN_LEARN_ONE       1  a lesson on that one character
 //                    testRequested      VN_START_TEST      2  a test on the first five untested characters
 //                    backRequested      VN_BACK            3  the categories view again, its row up to date
-//                    progressChanged                          Forget or Retest changed the lent progress:
-//                    saved
+//                    progressChanged                          Forget or Retest changed it: saved
 //   lesson view      lessonCompleted    VN_LESSON_COMPLETE 0  the taught characters join the untested list;
 //                                                             category view
 //                    lessonAborted      VN_LESSON_ABORTED  1  nothing recorded; category view
@@ -101,12 +100,12 @@ public:
     CategoryView& Category() const { return *m_categoryView; }
     // The open learner's progress, or null.
     HarunamiCommon::UserProgress* OpenProgress() const { return m_userProgress.get(); }
+    // The progress of the category being worked on, or null.
+    HarunamiCommon::CategoryProgress* CurrentCategory() const { return m_currentCategory; }
     // Records that the open progress changed and saves it once the events queued now, the repaint among
     // them, are handled; changes made meanwhile go with the same save. A failure is reported once for each
     // reason and the save is tried again at the next change.
     void ProgressChanged();
-    // The progress of the category being worked on, or null.
-    HarunamiCommon::CategoryProgress* CurrentCategory() const { return m_currentCategory; }
 
     // The menu commands.
     QAction& UsersAction() const { return *m_usersAction; }
