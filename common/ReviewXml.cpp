@@ -343,8 +343,9 @@ bool SameReview(const CharacterReview& first, const CharacterReview& second)
            first.otherAttributes == second.otherAttributes;
 }
 
-// Whether the entry that the last write made for the review's character holds the review: the same values
-// then give the same text. The review is at the position in its schedule, as it usually was in that one.
+// Whether the character's entry is known to hold the review: it holds the earlier one (as read exactly or
+// last written), and the values are the same. The review is at the position in its schedule, as it
+// usually was in the earlier one.
 bool WrittenAlready(const ReviewSchedule* lastWritten, const CharacterReview& review, std::ptrdiff_t position)
 {
     if (lastWritten == nullptr) {
