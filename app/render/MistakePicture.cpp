@@ -3,6 +3,7 @@
 
 #include "common/PolylineToolkit.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <algorithm>
@@ -149,17 +150,71 @@ MistakePicture::MistakePicture(const HarunamiCommon::Polyline& drawn, const Elem
     m_bounds = area.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-void MistakePicture::Paint(QPainter& painter, qreal opacity) const
+void MistakePicture::PaintShapes(QPainter& painter) const
 {
-    if (!(opacity > 0)) {
-        return;
-    }
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setOpacity(std::min<qreal>(1.0, opacity));
     painter.fillPath(m_expected, m_expectedColour);
     painter.fillPath(m_marks, m_marksColour);
     painter.fillPath(m_drawn, DrawnColour());
+}
+
+void MistakePicture::MakeTiles(qreal ratio) const
+{
+    m_tiles.clear();
+    m_tilesRatio = ratio;
+    const QSize pixels(static_cast<int>(std::ceil(m_bounds.width() * ratio)),
+                       static_cast<int>(std::ceil(m_bounds.height() * ratio)));
+    QImage whole(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (whole.isNull()) {
+        return;
+    }
+    whole.fill(Qt::transparent);
+    {
+        QPainter painter(&whole);
+        painter.scale(ratio, ratio);
+        painter.translate(-QPointF(m_bounds.topLeft()));
+        PaintShapes(painter);
+    }
+    // A stroke covers little of its box: only the tiles it reaches are kept and drawn.
+    constexpr int TileSide = 64;
+    for (int top = 0; top < whole.height(); top += TileSide) {
+        const int height = std::min(TileSide, whole.height() - top);
+        for (int left = 0; left < whole.width(); left += TileSide) {
+            const int width = std::min(TileSide, whole.width() - left);
+            bool painted = false;
+            for (int y = top; y < top + height && !painted; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+                for (int x = left; x < left + width; ++x) {
+                    if (qAlpha(line[x]) != 0) {
+                        painted = true;
+                        break;
+                    }
+                }
+            }
+            if (!painted) {
+                continue;
+            }
+            QImage tile = whole.copy(left, top, width, height);
+            tile.setDevicePixelRatio(ratio);
+            m_tiles.push_back({QPointF(m_bounds.topLeft()) + QPointF(left, top) / ratio, std::move(tile)});
+        }
+    }
+}
+
+void MistakePicture::Paint(QPainter& painter, qreal opacity) const
+{
+    if (!(opacity > 0) || m_bounds.isEmpty()) {
+        return;
+    }
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    if (ratio != m_tilesRatio) {
+        MakeTiles(ratio);
+    }
+    painter.save();
+    painter.setOpacity(std::min<qreal>(1.0, opacity));
+    for (const Tile& tile : m_tiles) {
+        painter.drawImage(tile.at, tile.image);
+    }
     painter.restore();
 }
 

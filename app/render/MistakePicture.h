@@ -4,10 +4,12 @@
 #include "common/Geometry.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPalette>
 #include <QRect>
 #include <cstdint>
+#include <vector>
 
 class QPainter;
 
@@ -25,7 +27,8 @@ QPainterPath ArrowHeadAtEnd(const QPainterPath& path, qreal size);
 
 // What the writing square shows over a stroke it rejected: the learner's stroke in red over the expected
 // stroke in a light colour, with a dot where the expected stroke begins and an arrow where it ends. The
-// outlines are made once, so that each frame of a fade only fills them.
+// picture is drawn once, into tiles of the area it covers; each frame of a fade only lays those down at its
+// opacity, so a long stroke across a large square fades as cheaply as a short one.
 class MistakePicture
 {
 public:
@@ -45,12 +48,25 @@ public:
     QRect Bounds() const { return m_bounds; }
 
 private:
+    struct Tile
+    {
+        QPointF at;
+        QImage image;
+    };
+
+    // Fills the outlines at full strength.
+    void PaintShapes(QPainter& painter) const;
+    // Draws the picture for ratio device pixels per logical pixel and keeps the tiles that hold some of it.
+    void MakeTiles(qreal ratio) const;
+
     QPainterPath m_drawn;
     QPainterPath m_expected;
     QPainterPath m_marks;
     QColor m_expectedColour;
     QColor m_marksColour;
     QRect m_bounds;
+    mutable std::vector<Tile> m_tiles;
+    mutable qreal m_tilesRatio = 0.0;
 };
 
 } // namespace Harunami
