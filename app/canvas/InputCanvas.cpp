@@ -129,8 +129,8 @@ void InputCanvas::ShowMistake(const Polyline& drawn, const HarunamiCommon::Eleme
                               std::uint16_t strokeIndex)
 {
     DismissMistake();
-    m_mistake = std::make_unique<MistakePicture>(drawn, variant, strokeIndex, ClientRect(), PenWidth(),
-                                                 palette());
+    m_mistake =
+        std::make_unique<MistakePicture>(drawn, variant, strokeIndex, ClientRect(), PenWidth(), palette());
     m_mistakeOpacity = 1.0;
     InvalidateClient(m_mistake->Bounds());
     m_fade->start();

@@ -5,9 +5,9 @@
 #include "common/Geometry.h"
 
 #include <QPainterPath>
-#include <memory>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 

@@ -47,7 +47,8 @@ QColor Shade(const QPalette& palette, int share)
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
     const QColor blue(30, 90, 200);
     const auto mix = [share](int from, int to) { return from + (to - from) * share / 100; };
-    return QColor(mix(base.red(), blue.red()), mix(base.green(), blue.green()), mix(base.blue(), blue.blue()));
+    return QColor(mix(base.red(), blue.red()), mix(base.green(), blue.green()),
+                  mix(base.blue(), blue.blue()));
 }
 } // namespace
 
@@ -89,8 +90,8 @@ QPainterPath ArrowHeadAtEnd(const QPainterPath& path, qreal size)
     // The direction over the last stretch of the stroke, not its very last point, where curves often hook.
     const qreal length = path.length();
     const QPointF tip = path.pointAtPercent(1.0);
-    QPointF from = length > 0 ? path.pointAtPercent(path.percentAtLength(std::max<qreal>(0, length - size)))
-                              : tip;
+    QPointF from =
+        length > 0 ? path.pointAtPercent(path.percentAtLength(std::max<qreal>(0, length - size))) : tip;
     if (from == tip) {
         from = tip - QPointF(1, 0);
     }

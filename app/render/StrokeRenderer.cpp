@@ -6,7 +6,6 @@
 
 #include <QFont>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>

@@ -9,8 +9,8 @@ class QSettings;
 namespace Harunami {
 
 // The current user's settings of the program ($XDG_CONFIG_HOME/Harunami.conf; under Software\Harunami in the
-// Windows registry): the window position, the view's zoom, guide lines and explained mistakes, the help folder and the maker's
-// links.
+// Windows registry): the window position, the view's zoom, guide lines and explained mistakes, the help
+// folder and the maker's links.
 std::unique_ptr<QSettings> OpenProgramSettings();
 
 // Names of the values kept there.

@@ -386,9 +386,9 @@ void LessonView::Abort()
     // Aborting records nothing: traced characters would be thrown away, so the learner is asked first. A
     // failed data file ends the lesson anyway.
     if (!m_dataFailed && HasTracedCharacters() &&
-        ShowMessageBox(this, QStringLiteral("Abort the lesson? The characters traced so far are not recorded."),
-                       QStringLiteral("Harunami"), MessageIcon::Question,
-                       MessageButtons::YesNo) != MessageResult::Yes) {
+        ShowMessageBox(
+            this, QStringLiteral("Abort the lesson? The characters traced so far are not recorded."),
+            QStringLiteral("Harunami"), MessageIcon::Question, MessageButtons::YesNo) != MessageResult::Yes) {
         return;
     }
     emit lessonAborted();

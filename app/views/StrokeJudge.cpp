@@ -52,8 +52,9 @@ std::optional<HarunamiCommon::StrokeVerdict> StrokeJudge::JudgeNewestStroke(Inpu
     if (!(verdict.score == 1.0f)) {
         canvas.RemoveLastStroke();
         if (m_explaining && m_variant != nullptr) {
-            canvas.ShowMistake(drawn, *m_variant, static_cast<std::uint16_t>(std::min<std::size_t>(
-                                                      count - 1, m_variant->GetStrokeCount())));
+            canvas.ShowMistake(
+                drawn, *m_variant,
+                static_cast<std::uint16_t>(std::min<std::size_t>(count - 1, m_variant->GetStrokeCount())));
         }
     }
     return verdict;

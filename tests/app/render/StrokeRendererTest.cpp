@@ -667,7 +667,8 @@ void StrokeRendererTest::MistakeFadesWithItsOpacity()
     const QColor red = MistakePicture::DrawnColour();
     const auto expect = [opacity](int full) { return qRound(255 + (full - 255) * opacity); };
     const QColor shown = At(image, 50, 30);
-    QVERIFY2(std::abs(shown.red() - expect(red.red())) <= 2 && std::abs(shown.green() - expect(red.green())) <= 2,
+    QVERIFY2(std::abs(shown.red() - expect(red.red())) <= 2 &&
+                 std::abs(shown.green() - expect(red.green())) <= 2,
              qPrintable(shown.name()));
     if (opacity == 0.0) {
         QVERIFY(ChangedPixels(image, Qt::white).isEmpty());

@@ -28,8 +28,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QVariantAnimation>
 #include <QTest>
+#include <QVariantAnimation>
 #include <memory>
 #include <stdexcept>
 
@@ -965,7 +965,8 @@ void LessonViewTest::RejectedStrokeIsExplainedThenClears_data()
     QTest::newRow("backwards") << int(Fault::Backwards) << "Drawn backwards" << false;
     QTest::newRow("the second stroke first")
         << int(Fault::OtherStroke) << "That is stroke 2; stroke 1 comes first" << true;
-    QTest::newRow("up and to the left") << int(Fault::Shifted) << "Start further down and to the right" << true;
+    QTest::newRow("up and to the left")
+        << int(Fault::Shifted) << "Start further down and to the right" << true;
     QTest::newRow("too short") << int(Fault::Short) << "Too short" << true;
 }
 
@@ -1003,7 +1004,8 @@ void LessonViewTest::RejectedStrokeIsExplainedThenClears()
             return std::hypot(point.x() - expected[i].x(), point.y() - expected[i].y()) > apart;
         });
         if (clear) {
-            QCOMPARE(shown.pixelColor(expected[i]), Harunami::MistakePicture::ExpectedColour(input.palette()));
+            QCOMPARE(shown.pixelColor(expected[i]),
+                     Harunami::MistakePicture::ExpectedColour(input.palette()));
             found = true;
         }
     }
@@ -1083,8 +1085,9 @@ void LessonViewTest::ThreeMissesOnAStrokeShowItsHint()
     QImage expected = unhinted.copy();
     if (hinted >= 0) {
         Harunami::DrawingSurface surface(expected);
-        Harunami::DrawNumberedStrokeHint(surface, input.ClientRect(), plus, static_cast<std::uint16_t>(hinted),
-                                         input.palette(), input.ClientSide() / InputCanvas::ReferenceSide);
+        Harunami::DrawNumberedStrokeHint(surface, input.ClientRect(), plus,
+                                         static_cast<std::uint16_t>(hinted), input.palette(),
+                                         input.ClientSide() / InputCanvas::ReferenceSide);
     }
     QCOMPARE(input.BackBuffer(), expected);
     if (hinted >= 0) {
