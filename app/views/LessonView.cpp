@@ -25,6 +25,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Harunami {
@@ -38,9 +39,12 @@ constexpr int SummaryGlyphSide = 40;
 constexpr int SummaryGlyphsPerRow = 5;
 constexpr qreal SummaryPenShare = 1.0 / 24.0;
 
-QPixmap GlyphPicture(const ElementVariant& variant, int side, const QPalette& palette)
+// Drawn at the screen's pixels, so the glyph is as sharp as the drawing of the lesson.
+QPixmap GlyphPicture(const ElementVariant& variant, int side, const QPalette& palette, qreal ratio)
 {
-    QImage image(side, side, QImage::Format_RGB32);
+    const int pixels = static_cast<int>(std::ceil(side * ratio));
+    QImage image(pixels, pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(palette.color(QPalette::Active, QPalette::Base));
     {
         DrawingSurface surface(image);
@@ -358,7 +362,7 @@ void LessonView::ShowSummary()
     const int side = DesignX(SummaryGlyphSide);
     for (const ElementVariant& variant : m_learnedGlyphs) {
         auto* glyph = new QLabel(m_summaryGlyphBox);
-        glyph->setPixmap(GlyphPicture(variant, side, palette()));
+        glyph->setPixmap(GlyphPicture(variant, side, palette(), devicePixelRatioF()));
         glyph->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         const int index = static_cast<int>(m_summaryGlyphs.size());
         grid->addWidget(glyph, index / SummaryGlyphsPerRow, index % SummaryGlyphsPerRow);
