@@ -359,7 +359,10 @@ void LessonView::ShowSummary()
     }
     m_summaryGlyphs.clear();
     auto* grid = static_cast<QGridLayout*>(m_summaryGlyphBox->layout());
-    const int side = DesignX(SummaryGlyphSide);
+    // As large as the view allows a row of them, from the designed size to three times it.
+    const int columns = std::clamp(static_cast<int>(m_learnedGlyphs.size()), 1, SummaryGlyphsPerRow);
+    const int room = std::min(width() / (columns + 1), height() / 3);
+    const int side = std::clamp(room, DesignX(SummaryGlyphSide), 3 * DesignX(SummaryGlyphSide));
     for (const ElementVariant& variant : m_learnedGlyphs) {
         auto* glyph = new QLabel(m_summaryGlyphBox);
         glyph->setPixmap(GlyphPicture(variant, side, palette(), devicePixelRatioF()));
