@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,8 +25,8 @@ namespace Harunami {
 namespace {
 // Rows of example words the list shows without scrolling at its smallest.
 constexpr int VisibleWordRows = 4;
-// The most frequent kanji the frequency ranks cover.
-constexpr int RankedKanji = 2500;
+// How many of the most used kanji the frequency ranks cover.
+const char* const RankedKanji = "2,500";
 
 QString Utf8(const std::string& text)
 {
@@ -71,9 +70,9 @@ QString JlptText(const std::optional<int>& level, const std::optional<int>& oldL
 QString FrequencyText(const std::optional<int>& rank)
 {
     if (!rank) {
-        return QStringLiteral("not among the %1 most used").arg(QLocale::c().toString(RankedKanji));
+        return QStringLiteral("not among the %1 most used").arg(QLatin1String(RankedKanji));
     }
-    return QStringLiteral("%1 of the %2 most used").arg(*rank).arg(QLocale::c().toString(RankedKanji));
+    return QStringLiteral("%1 of the %2 most used").arg(*rank).arg(QLatin1String(RankedKanji));
 }
 
 QString RadicalText(const std::optional<int>& number, const std::string& glyph)
@@ -218,7 +217,8 @@ void KanjiInfoDialog::ShowDetails()
         }
         m_wordsHeading->hide();
         m_words->hide();
-        m_detailsNote->SetText(QStringLiteral("Details unavailable (%1): shown is what the database has.")
+        // What it means for the learner first; the reason, often a long path, may be cut to the tooltip.
+        m_detailsNote->SetText(QStringLiteral("Details unavailable: shown is what the database has (%1).")
                                    .arg(FailureReason(m_detailsFailure)));
         m_detailsNote->show();
         return;
