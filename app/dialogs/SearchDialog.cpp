@@ -40,7 +40,6 @@ SearchDialog::SearchDialog(const HarunamiCommon::SearchIndex& index, const QStri
     auto* queryLabel = new QLabel(QStringLiteral("&Find:"), this);
     m_query = new QLineEdit(this);
     m_query->setPlaceholderText(QStringLiteral("a kanji, a reading in kana, or an English word"));
-    m_query->setClearButtonEnabled(true);
     queryLabel->setBuddy(m_query);
 
     m_list = new QTreeWidget(this);
@@ -55,7 +54,7 @@ SearchDialog::SearchDialog(const HarunamiCommon::SearchIndex& index, const QStri
     m_list->header()->setSectionResizeMode(GlyphColumn, QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(true);
     m_list->setColumnWidth(OnColumn, DesignX(60));
-    m_list->setColumnWidth(KunColumn, DesignX(80));
+    m_list->setColumnWidth(KunColumn, DesignX(110));
     m_list->setColumnWidth(MeaningColumn, DesignX(110));
 
     m_status = new FittedLabel(QString(), 2, this);

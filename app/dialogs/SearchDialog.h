@@ -30,7 +30,7 @@ class SearchDialog : public QDialog
 
 public:
     // The dialog's designed size, in dialog units.
-    static constexpr QSize DesignSize{380, 230};
+    static constexpr QSize DesignSize{420, 240};
     // Results shown at most for one query.
     static constexpr std::size_t MaxResults = 200;
     // Columns of the result list.

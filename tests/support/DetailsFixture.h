@@ -29,7 +29,7 @@ constexpr std::uint16_t Person = 3; // 人, in the database only: the details fi
 namespace Category {
 constexpr std::uint16_t Grade1 = 0; // 水 学 人
 constexpr std::uint16_t Grade2 = 1; // 食
-constexpr std::uint16_t N5 = 2;     // 水 食 学 人
+constexpr std::uint16_t N5 = 2;     // 水 食 学
 } // namespace Category
 
 inline DatabaseWriter FourCharacters()
@@ -42,7 +42,7 @@ inline DatabaseWriter FourCharacters()
     writer.AddCharacter(drawing, "ジン、ニン", "ひと", "person");
     writer.AddCategory("Grade 1", {Id::Water, Id::Study, Id::Person});
     writer.AddCategory("Grade 2", {Id::Eat});
-    writer.AddCategory("JLPT N5", {Id::Water, Id::Eat, Id::Study, Id::Person});
+    writer.AddCategory("JLPT N5", {Id::Water, Id::Eat, Id::Study});
     return writer;
 }
 
