@@ -62,7 +62,8 @@ QString JlptText(const std::optional<int>& level, const std::optional<int>& oldL
 {
     const QString old = oldLevel ? QStringLiteral("old level %1").arg(*oldLevel) : QString();
     if (level) {
-        return old.isEmpty() ? QStringLiteral("N%1").arg(*level) : QStringLiteral("N%1 (%2)").arg(*level).arg(old);
+        return old.isEmpty() ? QStringLiteral("N%1").arg(*level)
+                             : QStringLiteral("N%1 (%2)").arg(*level).arg(old);
     }
     return old.isEmpty() ? NotAvailableText() : old;
 }
@@ -233,7 +234,8 @@ void KanjiInfoDialog::ShowDetails()
         auto* row = new QTreeWidgetItem(m_words, {Utf8(word.word), Utf8(word.reading), Utf8(word.gloss)});
         row->setToolTip(2, row->text(2));
     }
-    m_wordsHeading->setText(details.words.empty() ? QStringLiteral("No example words") : QStringLiteral("Example words"));
+    m_wordsHeading->setText(details.words.empty() ? QStringLiteral("No example words")
+                                                  : QStringLiteral("Example words"));
     m_wordsHeading->show();
     m_words->setVisible(!details.words.empty());
     m_detailsNote->hide();

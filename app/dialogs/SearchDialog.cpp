@@ -98,16 +98,18 @@ SearchDialog::~SearchDialog() = default;
 void SearchDialog::Search(const QString& query)
 {
     const QByteArray text = query.trimmed().toUtf8();
-    m_results = text.isEmpty() ? std::vector<HarunamiCommon::SearchResult>{}
-                               : m_index.Find(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                              MaxResults);
+    m_results = text.isEmpty()
+                    ? std::vector<HarunamiCommon::SearchResult>{}
+                    : m_index.Find(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                   MaxResults);
     m_list->clear();
     QFont glyphFont = m_list->font();
     glyphFont.setPointSizeF(glyphFont.pointSizeF() * GlyphScale);
     for (std::size_t k = 0; k < m_results.size(); ++k) {
         const HarunamiCommon::SearchResult& result = m_results[k];
         auto* row = new QTreeWidgetItem(m_list);
-        row->setText(GlyphColumn, QString::fromUtf8(result.glyph.data(), static_cast<qsizetype>(result.glyph.size())));
+        row->setText(GlyphColumn,
+                     QString::fromUtf8(result.glyph.data(), static_cast<qsizetype>(result.glyph.size())));
         row->setFont(GlyphColumn, glyphFont);
         row->setText(OnColumn, ReadingFactText(result.onReading));
         row->setText(KunColumn, ReadingFactText(result.kunReading));

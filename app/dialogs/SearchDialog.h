@@ -22,8 +22,8 @@ class FittedLabel;
 
 // Finds characters by the character itself, by a kana reading or by an English meaning word as the learner
 // types, over every character of the database. Each result shows the glyph, the readings as learners read
-// them (ON and KUN), the meaning and the categories holding the character. Enter or Info opens the information dialog of
-// the selected result; Open Category asks for one of its categories.
+// them (ON and KUN), the meaning and the categories holding the character. Enter or Info opens the
+// information dialog of the selected result; Open Category asks for one of its categories.
 class SearchDialog : public QDialog
 {
     Q_OBJECT

@@ -2,7 +2,6 @@
 #include "app/shell/Services.h"
 
 #include "app/shell/DetailsService.h"
-
 #include "common/ConfigStore.h"
 #include "common/Database.h"
 

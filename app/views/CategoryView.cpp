@@ -12,10 +12,10 @@
 #include "app/widgets/FittedText.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QApplication>
 #include <QCursor>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>

@@ -48,7 +48,8 @@ CharacterHeader::CharacterHeader(const std::array<QWidget*, 3>& facts, QWidget* 
     m_rows->setVerticalSpacing(DialogYToPixels(FactSpacingDialogUnits, DialogFontBaseUnits()));
     m_rows->setHorizontalSpacing(DialogXToPixels(LabelGapDialogUnits, DialogFontBaseUnits()));
     m_rows->setColumnStretch(1, 1);
-    const std::array<QString, 3> labels{QStringLiteral("ON"), QStringLiteral("KUN"), QStringLiteral("Meaning")};
+    const std::array<QString, 3> labels{QStringLiteral("ON"), QStringLiteral("KUN"),
+                                        QStringLiteral("Meaning")};
     for (std::size_t k = 0; k < facts.size(); ++k) {
         AddRow(labels[k], facts[k]);
     }

@@ -38,9 +38,12 @@ private slots:
     {
         QTest::addColumn<QString>("from"); // the category open first, or none for the list
         QTest::addColumn<QString>("query");
-        QTest::newRow("from the list of categories") << "" << "meaning 3";
-        QTest::newRow("from another category") << "Empty" << "meaning 7";
-        QTest::newRow("from the same category") << "Numbers" << "meaning 5";
+        QTest::newRow("from the list of categories") << ""
+                                                     << "meaning 3";
+        QTest::newRow("from another category") << "Empty"
+                                               << "meaning 7";
+        QTest::newRow("from the same category") << "Numbers"
+                                                << "meaning 5";
     }
     void CtrlFFindsAndOpensTheCategory()
     {
@@ -91,7 +94,8 @@ private slots:
         QCOMPARE(frame->Categories().GetSelectedCategory(), TestWorld::NumbersCategory);
         const QList<QTreeWidgetItem*> selected = frame->Categories().List().selectedItems();
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(selected.front()->data(0, CategoriesView::CategoryIdRole).toUInt(), uint(TestWorld::NumbersCategory));
+        QCOMPARE(selected.front()->data(0, CategoriesView::CategoryIdRole).toUInt(),
+                 uint(TestWorld::NumbersCategory));
         QCOMPARE(CloseInLoop(*frame), 0);
     }
 };

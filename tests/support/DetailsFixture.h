@@ -20,9 +20,9 @@ namespace DetailsTest {
 using namespace HarunamiCommon;
 
 namespace Id {
-constexpr std::uint16_t Water = 0; // 水 スイ / みず / water
-constexpr std::uint16_t Eat = 1;   // 食 with okurigana and a join mark in its KUN readings
-constexpr std::uint16_t Study = 2; // 学
+constexpr std::uint16_t Water = 0;  // 水 スイ / みず / water
+constexpr std::uint16_t Eat = 1;    // 食 with okurigana and a join mark in its KUN readings
+constexpr std::uint16_t Study = 2;  // 学
 constexpr std::uint16_t Person = 3; // 人, in the database only: the details file does not describe it
 } // namespace Id
 

@@ -353,7 +353,8 @@ void KanjiInfoDialogTest::LabelledRowsWithDetails_data()
         << QStringList{"4", "1", "N5 (old level 4)", "223 of the 2,500 most used", "85 水"}
         << QStringList{"水道 すいどう water supply", "大水 おおみず flood"} << "";
     QTest::newRow("食: okurigana and join marks readable, no rank")
-        << int(DetailsTest::Id::Eat) << QStringList{"ショク、ジキ", "く(う)、た(べる)、～く(らう)", "eat, food"}
+        << int(DetailsTest::Id::Eat)
+        << QStringList{"ショク、ジキ", "く(う)、た(べる)、～く(らう)", "eat, food"}
         << QStringList{"9", "2", "N5", "not among the 2,500 most used", "184 食"}
         << QStringList{"食べ物 たべもの food"} << "";
     QTest::newRow("人: not in the details file")
@@ -423,8 +424,14 @@ void KanjiInfoDialogTest::RealDetailsAndWords_data()
     QTest::addColumn<QString>("radical");
     QTest::addColumn<QStringList>("someWords"); // at least one of them
 
-    QTest::newRow("水") << "水" << "4" << "1" << "85 水" << QStringList{"水道", "水曜日", "水泳"};
-    QTest::newRow("学") << "学" << "8" << "1" << "39 子" << QStringList{"学生", "大学"};
+    QTest::newRow("水") << "水"
+                        << "4"
+                        << "1"
+                        << "85 水" << QStringList{"水道", "水曜日", "水泳"};
+    QTest::newRow("学") << "学"
+                        << "8"
+                        << "1"
+                        << "39 子" << QStringList{"学生", "大学"};
 }
 
 void KanjiInfoDialogTest::RealDetailsAndWords()
@@ -486,8 +493,8 @@ void KanjiInfoDialogTest::DetailsUnavailable_data()
     QTest::newRow("not an SQLite file") << QByteArray(4096, 'x') << "file is not a database";
     QTest::newRow("empty") << QByteArray() << "not a details file";
     QTest::newRow("cut short") << bytes(good, good.size() / 2) << "";
-    QTest::newRow("damaged record, found while reading") << bytes(badRecord, badRecord.size())
-                                                         << "no valid code point";
+    QTest::newRow("damaged record, found while reading")
+        << bytes(badRecord, badRecord.size()) << "no valid code point";
 }
 
 void KanjiInfoDialogTest::DetailsUnavailable()
@@ -497,8 +504,9 @@ void KanjiInfoDialogTest::DetailsUnavailable()
     const TestServices services(DetailsTest::FourCharacters());
     const DetailsTest::Files files;
     const std::string path =
-        file == "missing" ? std::string()
-                          : files.Write("details.sqlite", std::vector<std::uint8_t>(file.begin(), file.end()));
+        file == "missing"
+            ? std::string()
+            : files.Write("details.sqlite", std::vector<std::uint8_t>(file.begin(), file.end()));
     const HarunamiTest::ScopedDetails details(path);
     HarunamiTest::MessageBoxRecorder presenter;
 

@@ -91,15 +91,17 @@ void SearchDialogTest::FindsAndShowsResults_data()
     QTest::addColumn<QString>("status");
 
     const QStringList water{"水", "スイ", "みず、みず～", "water", "Grade 1, JLPT N5"};
-    const QStringList eat{"食", "ショク、ジキ", "く(う)、た(べる)、～く(らう)", "eat, food", "Grade 2, JLPT N5"};
+    const QStringList eat{"食", "ショク、ジキ", "く(う)、た(べる)、～く(らう)", "eat, food",
+                          "Grade 2, JLPT N5"};
     QTest::newRow("hiragana reading") << "みず" << QList<int>{Id::Water} << water << "1 character found.";
     QTest::newRow("katakana reading") << "ミズ" << QList<int>{Id::Water} << water << "1 character found.";
     QTest::newRow("reading with okurigana") << "たべる" << QList<int>{Id::Eat} << eat << "1 character found.";
     QTest::newRow("okurigana as stored") << "た.べる" << QList<int>{Id::Eat} << eat << "1 character found.";
-    QTest::newRow("reading before the okurigana") << "た" << QList<int>{Id::Eat} << eat << "1 character found.";
+    QTest::newRow("reading before the okurigana")
+        << "た" << QList<int>{Id::Eat} << eat << "1 character found.";
     QTest::newRow("English meaning") << "water" << QList<int>{Id::Water} << water << "1 character found.";
-    QTest::newRow("English, any case and spaces") << "  Water " << QList<int>{Id::Water} << water
-                                                  << "1 character found.";
+    QTest::newRow("English, any case and spaces")
+        << "  Water " << QList<int>{Id::Water} << water << "1 character found.";
     QTest::newRow("the character") << "水" << QList<int>{Id::Water} << water << "1 character found.";
     QTest::newRow("characters in the query's order")
         << "食学" << QList<int>{Id::Eat, Id::Study} << eat << "2 characters found.";
@@ -152,7 +154,8 @@ void SearchDialogTest::WithoutDetailsFindsByReadingAndMeaning()
     for (const QString& query : {QStringLiteral("みず"), QStringLiteral("water")}) {
         dialog->Query().setText(query);
         QCOMPARE(ResultIds(*dialog), QList<int>{DetailsTest::Id::Water});
-        QCOMPARE(dialog->ResultList().topLevelItem(0)->text(SearchDialog::MeaningColumn), QStringLiteral("water"));
+        QCOMPARE(dialog->ResultList().topLevelItem(0)->text(SearchDialog::MeaningColumn),
+                 QStringLiteral("water"));
     }
 }
 
@@ -163,9 +166,12 @@ void SearchDialogTest::EnterOpensTheSelectedResult_data()
     QTest::addColumn<QString>("meaning");
     QTest::addColumn<QString>("strokes");
 
-    QTest::newRow("Enter in the field: the first result") << "field" << 0 << "eat, food" << "9";
-    QTest::newRow("Enter in the list: the selected result") << "list" << 1 << "study, learning, science" << "8";
-    QTest::newRow("Info button") << "button" << 1 << "study, learning, science" << "8";
+    QTest::newRow("Enter in the field: the first result") << "field" << 0 << "eat, food"
+                                                          << "9";
+    QTest::newRow("Enter in the list: the selected result") << "list" << 1 << "study, learning, science"
+                                                            << "8";
+    QTest::newRow("Info button") << "button" << 1 << "study, learning, science"
+                                 << "8";
 }
 
 void SearchDialogTest::EnterOpensTheSelectedResult()
@@ -258,13 +264,17 @@ void SearchDialogTest::RealQueries_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("glyph");
-    QTest::addColumn<int>("within"); // found among the first this many
+    QTest::addColumn<int>("within");  // found among the first this many
     QTest::addColumn<QString>("kun"); // the KUN column of that result contains this
 
-    QTest::newRow("みず") << "みず" << "水" << 3 << "みず";
-    QTest::newRow("water") << "water" << "水" << 1 << "みず";
-    QTest::newRow("水") << "水" << "水" << 1 << "みず";
-    QTest::newRow("たべる, a reading with okurigana") << "たべる" << "食" << 3 << "た(べる)";
+    QTest::newRow("みず") << "みず"
+                          << "水" << 3 << "みず";
+    QTest::newRow("water") << "water"
+                           << "水" << 1 << "みず";
+    QTest::newRow("水") << "水"
+                        << "水" << 1 << "みず";
+    QTest::newRow("たべる, a reading with okurigana") << "たべる"
+                                                      << "食" << 3 << "た(べる)";
 }
 
 void SearchDialogTest::RealQueries()
@@ -289,7 +299,8 @@ void SearchDialogTest::RealQueries()
     for (int k = 0; k < std::min(within, list.topLevelItemCount()) && found < 0; ++k) {
         found = list.topLevelItem(k)->text(SearchDialog::GlyphColumn) == glyph ? k : -1;
     }
-    QVERIFY2(found >= 0, qPrintable(list.topLevelItemCount() > 0 ? RowTexts(*list.topLevelItem(0)).join(' ') : QString()));
+    QVERIFY2(found >= 0, qPrintable(list.topLevelItemCount() > 0 ? RowTexts(*list.topLevelItem(0)).join(' ')
+                                                                 : QString()));
     const QTreeWidgetItem& row = *list.topLevelItem(found);
     QVERIFY2(row.text(SearchDialog::KunColumn).contains(kun), qPrintable(row.text(SearchDialog::KunColumn)));
     // Stored notation is never shown.

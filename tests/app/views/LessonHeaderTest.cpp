@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The top of the lesson: its three facts on labelled rows beside the drawing, readings as learners read them.
 #include "app/views/LessonView.h"
-
 #include "app/views/ViewLayout.h"
 #include "app/widgets/CharacterHeader.h"
 #include "app/widgets/FittedButtons.h"
@@ -29,13 +28,17 @@ private slots:
         QTest::addColumn<QString>("on");
         QTest::addColumn<QString>("kun");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("plain readings") << "ジュウ" << "とお" << QStringList{"ジュウ", "とお", "ten"};
+        QTest::newRow("plain readings") << "ジュウ"
+                                        << "とお" << QStringList{"ジュウ", "とお", "ten"};
         QTest::newRow("okurigana and join marks")
-            << "ショク、ジキ" << "く.う、た.べる、-く.らう"
+            << "ショク、ジキ"
+            << "く.う、た.べる、-く.らう"
             << QStringList{"ショク、ジキ", "く(う)、た(べる)、～く(らう)", "ten"};
-        QTest::newRow("a reading joined to what follows") << "-ジュウ" << "とお-"
-                                                          << QStringList{"～ジュウ", "とお～", "ten"};
-        QTest::newRow("no KUN reading") << "ジュウ" << "" << QStringList{"ジュウ", "N/A", "ten"};
+        QTest::newRow("a reading joined to what follows")
+            << "-ジュウ"
+            << "とお-" << QStringList{"～ジュウ", "とお～", "ten"};
+        QTest::newRow("no KUN reading") << "ジュウ"
+                                        << "" << QStringList{"ジュウ", "N/A", "ten"};
     }
     void FactsOnLabelledRowsWithReadingsAsRead()
     {
@@ -80,7 +83,8 @@ private slots:
             QCOMPARE(label.buddy(), boxes[row]);
             QVERIFY(label.isVisible());
             QCOMPARE(label.mapTo(view, QPoint(0, 0)).y(), boxes[row]->mapTo(view, QPoint(0, 0)).y());
-            QVERIFY(label.mapTo(view, QPoint(label.width(), 0)).x() <= boxes[row]->mapTo(view, QPoint(0, 0)).x());
+            QVERIFY(label.mapTo(view, QPoint(label.width(), 0)).x() <=
+                    boxes[row]->mapTo(view, QPoint(0, 0)).x());
         }
         const QStringList faults = HarunamiTest::LayoutFaults(*view);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
