@@ -21,15 +21,15 @@ using CategoryTest::TestServices;
 
 namespace {
 
-// The fixture's database and details file as the process's services.
+// The fixture's database and a details file as the process's services: the fixture's details unless other
+// bytes are given, none when they are empty.
 class FixtureWorld
 {
 public:
-    explicit FixtureWorld(bool withDetails = true)
+    FixtureWorld() : FixtureWorld(DetailsTest::DetailsImage(DetailsTest::FixtureDetails())) {}
+    explicit FixtureWorld(const std::vector<std::uint8_t>& details)
         : m_services(DetailsTest::FourCharacters()),
-          m_details(withDetails ? m_files.Write("details.sqlite",
-                                                DetailsTest::DetailsImage(DetailsTest::FixtureDetails()))
-                                : std::string())
+          m_details(details.empty() ? std::string() : m_files.Write("details.sqlite", details))
     {}
 
 private:
@@ -73,6 +73,7 @@ class SearchDialogTest : public QObject
 private slots:
     void FindsAndShowsResults_data();
     void FindsAndShowsResults();
+    void WithoutDetailsFindsByReadingAndMeaning_data();
     void WithoutDetailsFindsByReadingAndMeaning();
     void EnterOpensTheSelectedResult_data();
     void EnterOpensTheSelectedResult();
@@ -142,9 +143,20 @@ void SearchDialogTest::FindsAndShowsResults()
     HarunamiTest::SaveWidgetPicture(*dialog, HarunamiTest::PictureName(QStringLiteral("SearchDialog")));
 }
 
+void SearchDialogTest::WithoutDetailsFindsByReadingAndMeaning_data()
+{
+    QTest::addColumn<QByteArray>("details");
+    const std::vector<std::uint8_t> good = DetailsTest::DetailsImage(DetailsTest::FixtureDetails());
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not an SQLite file") << QByteArray(4096, 'x');
+    QTest::newRow("cut short") << QByteArray(reinterpret_cast<const char*>(good.data()),
+                                             static_cast<qsizetype>(good.size() / 2));
+}
+
 void SearchDialogTest::WithoutDetailsFindsByReadingAndMeaning()
 {
-    const FixtureWorld world(false);
+    QFETCH(QByteArray, details);
+    const FixtureWorld world(std::vector<std::uint8_t>(details.begin(), details.end()));
     const std::unique_ptr<SearchDialog> dialog = MakeDialog();
     // The glyphs come from the details file: without it a character cannot be typed to find it.
     dialog->Query().setText(QStringLiteral("水"));
