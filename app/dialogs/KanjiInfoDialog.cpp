@@ -68,8 +68,12 @@ QString JlptText(const std::optional<int>& level, const std::optional<int>& oldL
     return old.isEmpty() ? NotAvailableText() : old;
 }
 
-QString FrequencyText(const std::optional<int>& rank)
+QString FrequencyText(const std::optional<int>& rank, char32_t codePoint)
 {
+    const bool kana = codePoint >= 0x3041 && codePoint <= 0x30FF;
+    if (!rank && kana) {
+        return NotAvailableText();
+    }
     if (!rank) {
         return QStringLiteral("not among the %1 most used").arg(QLatin1String(RankedKanji));
     }
@@ -228,7 +232,7 @@ void KanjiInfoDialog::ShowDetails()
     m_strokes->SetText(details.strokeCount ? QString::number(*details.strokeCount) : NotAvailableText());
     m_grade->SetText(GradeText(details.grade));
     m_jlpt->SetText(JlptText(details.jlptLevel, details.oldJlptLevel));
-    m_frequency->SetText(FrequencyText(details.frequencyRank));
+    m_frequency->SetText(FrequencyText(details.frequencyRank, details.codePoint));
     m_radical->SetText(RadicalText(details.radicalNumber, details.radicalGlyph));
     for (const HarunamiCommon::ExampleWord& word : details.words) {
         auto* row = new QTreeWidgetItem(m_words, {Utf8(word.word), Utf8(word.reading), Utf8(word.gloss)});

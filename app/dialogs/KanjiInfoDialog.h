@@ -102,7 +102,8 @@ private:
 // How the dialog shows a character's details, one text per row; "N/A" where the file has nothing.
 QString GradeText(const std::optional<int>& grade);
 QString JlptText(const std::optional<int>& level, const std::optional<int>& oldLevel);
-QString FrequencyText(const std::optional<int>& rank);
+// The rank counts kanji only: a kana has none to show.
+QString FrequencyText(const std::optional<int>& rank, char32_t codePoint);
 QString RadicalText(const std::optional<int>& number, const std::string& glyph);
 
 } // namespace Harunami

@@ -24,15 +24,17 @@ constexpr std::uint16_t Water = 0;  // 水 スイ / みず / water
 constexpr std::uint16_t Eat = 1;    // 食 with okurigana and a join mark in its KUN readings
 constexpr std::uint16_t Study = 2;  // 学
 constexpr std::uint16_t Person = 3; // 人, in the database only: the details file does not describe it
+constexpr std::uint16_t Ga = 4;     // が, a kana: strokes only
 } // namespace Id
 
 namespace Category {
 constexpr std::uint16_t Grade1 = 0; // 水 学 人
 constexpr std::uint16_t Grade2 = 1; // 食
 constexpr std::uint16_t N5 = 2;     // 水 食 学
+constexpr std::uint16_t Voiced = 3; // が
 } // namespace Category
 
-inline DatabaseWriter FourCharacters()
+inline DatabaseWriter FixtureCharacters()
 {
     DatabaseWriter writer;
     const std::uint16_t drawing = writer.AddElement(EncodeElementPayload(CategoryTest::StripesElement(4)));
@@ -40,9 +42,11 @@ inline DatabaseWriter FourCharacters()
     writer.AddCharacter(drawing, "ショク、ジキ", "く.う、た.べる、-く.らう", "eat, food");
     writer.AddCharacter(drawing, "ガク", "まな.ぶ", "study, learning, science");
     writer.AddCharacter(drawing, "ジン、ニン", "ひと", "person");
+    writer.AddCharacter(drawing, "ga", "", "");
     writer.AddCategory("Grade 1", {Id::Water, Id::Study, Id::Person});
     writer.AddCategory("Grade 2", {Id::Eat});
     writer.AddCategory("JLPT N5", {Id::Water, Id::Eat, Id::Study});
+    writer.AddCategory("Hiragana, voiced and small", {Id::Ga});
     return writer;
 }
 
@@ -83,7 +87,11 @@ inline std::vector<CharacterDetails> FixtureDetails()
     study.radicalNumber = 39;
     study.radicalGlyph = "子";
     study.words = {{"学生", "がくせい", "student"}, {"大学", "だいがく", "university"}};
-    return {WaterDetails(), eat, study};
+    CharacterDetails ga;
+    ga.id = Id::Ga;
+    ga.codePoint = U'が';
+    ga.strokeCount = 5;
+    return {WaterDetails(), eat, study, ga};
 }
 
 inline std::vector<std::uint8_t> DetailsImage(const std::vector<CharacterDetails>& characters)

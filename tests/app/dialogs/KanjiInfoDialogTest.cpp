@@ -357,6 +357,9 @@ void KanjiInfoDialogTest::LabelledRowsWithDetails_data()
         << QStringList{"ショク、ジキ", "く(う)、た(べる)、～く(らう)", "eat, food"}
         << QStringList{"9", "2", "N5", "not among the 2,500 most used", "184 食"}
         << QStringList{"食べ物 たべもの food"} << "";
+    QTest::newRow("が: a kana has strokes only")
+        << int(DetailsTest::Id::Ga) << QStringList{"ga", "N/A", "N/A"}
+        << QStringList{"5", "N/A", "N/A", "N/A", "N/A"} << QStringList{} << "";
     QTest::newRow("人: not in the details file")
         << int(DetailsTest::Id::Person) << QStringList{"ジン、ニン", "ひと", "person"}
         << QStringList{"N/A", "N/A", "N/A", "N/A", "N/A"} << QStringList{}
@@ -370,7 +373,7 @@ void KanjiInfoDialogTest::LabelledRowsWithDetails()
     QFETCH(QStringList, details);
     QFETCH(QStringList, words);
     QFETCH(QString, note);
-    const TestServices services(DetailsTest::FourCharacters());
+    const TestServices services(DetailsTest::FixtureCharacters());
     const DetailsTest::Files files;
     const HarunamiTest::ScopedDetails detailsFile(
         files.Write("details.sqlite", DetailsTest::DetailsImage(DetailsTest::FixtureDetails())));
@@ -399,6 +402,12 @@ void KanjiInfoDialogTest::LabelledRowsWithDetails()
     QCOMPARE(DetailTexts(dialog), details);
     QCOMPARE(WordRows(dialog), words);
     QCOMPARE(dialog.Words().isVisible(), !words.isEmpty());
+    // Details without words say so; no details, no heading.
+    QCOMPARE(dialog.WordsHeading().isVisible(), note.isEmpty());
+    if (note.isEmpty()) {
+        QCOMPARE(dialog.WordsHeading().text(),
+                 words.isEmpty() ? QStringLiteral("No example words") : QStringLiteral("Example words"));
+    }
     QCOMPARE(dialog.DetailsNote().isVisible(), !note.isEmpty());
     if (!note.isEmpty()) {
         const QString shown = dialog.DetailsNote().Text();
@@ -501,7 +510,7 @@ void KanjiInfoDialogTest::DetailsUnavailable()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
-    const TestServices services(DetailsTest::FourCharacters());
+    const TestServices services(DetailsTest::FixtureCharacters());
     const DetailsTest::Files files;
     const std::string path =
         file == "missing"

@@ -28,7 +28,7 @@ class FixtureWorld
 public:
     FixtureWorld() : FixtureWorld(DetailsTest::DetailsImage(DetailsTest::FixtureDetails())) {}
     explicit FixtureWorld(const std::vector<std::uint8_t>& details)
-        : m_services(DetailsTest::FourCharacters()),
+        : m_services(DetailsTest::FixtureCharacters()),
           m_details(details.empty() ? std::string() : m_files.Write("details.sqlite", details))
     {}
 
