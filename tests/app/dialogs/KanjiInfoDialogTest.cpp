@@ -415,8 +415,8 @@ void KanjiInfoDialogTest::LabelledRowsWithDetails()
                  qPrintable(shown));
     }
     QVERIFY(InkedPixels(dialog.Canvas()) > 0);
-    // Nothing clipped, at the dialog's first size and grown.
-    for (const QSize size : {dialog.size(), dialog.size() * 3 / 2}) {
+    // Nothing clipped, at the dialog's first size, grown, and at its smallest.
+    for (const QSize size : {dialog.size(), dialog.size() * 3 / 2, dialog.minimumSizeHint()}) {
         dialog.resize(size);
         QCoreApplication::processEvents();
         const QStringList faults = HarunamiTest::LayoutFaults(dialog);

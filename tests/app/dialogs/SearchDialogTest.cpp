@@ -138,8 +138,12 @@ void SearchDialogTest::FindsAndShowsResults()
         QCOMPARE(dialog->Selected(), &dialog->Results().front());
         QCOMPARE(RowTexts(*dialog->ResultList().topLevelItem(0)), firstRow);
     }
-    const QStringList faults = HarunamiTest::LayoutFaults(*dialog);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    for (const QSize size : {dialog->size(), dialog->minimumSizeHint()}) {
+        dialog->resize(size);
+        QCoreApplication::processEvents();
+        const QStringList faults = HarunamiTest::LayoutFaults(*dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
     HarunamiTest::SaveWidgetPicture(*dialog, HarunamiTest::PictureName(QStringLiteral("SearchDialog")));
 }
 
