@@ -240,12 +240,10 @@ std::vector<std::uint16_t> CategoryView::PickLessonCharacters(std::uint16_t maxi
 
 bool CategoryView::LessonPossible() const
 {
-    const std::uint16_t learned = m_progress != nullptr ? m_progress->GetLearnedCount() : 0;
+    // Counting would be misled by saved lists that hold ids of other categories or one id twice: a lesson is
+    // possible exactly when there is a character to pick.
     const std::uint16_t untested = m_progress != nullptr ? m_progress->GetUntestedCount() : 0;
-    const std::uint16_t total = m_category != nullptr ? m_category->GetCharacterCount() : 0;
-    // Taken modulo 65536: lists that hold more than the category (duplicates) wrap rather than go negative.
-    const auto remaining = static_cast<std::uint16_t>(total - untested - learned);
-    return untested < MaxUntested && remaining != 0;
+    return untested < MaxUntested && !PickLessonCharacters(1).empty();
 }
 
 void CategoryView::UpdateControls()
@@ -299,6 +297,7 @@ void CategoryView::Retest()
         const auto position = static_cast<std::uint16_t>(m_random.NextBelow(count));
         m_progress->Retest(m_progress->GetLearned(position));
     }
+    emit progressChanged();
     emit testRequested();
 }
 
@@ -311,6 +310,7 @@ void CategoryView::Forget()
     }
     const auto id = static_cast<std::uint16_t>(m_learned->Item(*selected).value);
     m_progress->RemoveLearned(id);
+    emit progressChanged();
     m_learned->BeginUpdate();
     m_learned->RemoveItem(*selected);
     std::optional<HarunamiCommon::DatabaseLoadException> failure;

@@ -98,6 +98,8 @@ signals:
     void testRequested();
     // The learner went back to the list of categories: Back, Escape, a failed read.
     void backRequested();
+    // The learner changed the lent progress here: Forget, or Retest before its test.
+    void progressChanged();
 
 protected:
     void Cancel() override;
