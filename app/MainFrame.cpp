@@ -235,6 +235,18 @@ void MainFrame::ConnectViews()
         };
     };
     connect(m_categoriesView, &CategoriesView::categoryOpened, this, guarded(&MainFrame::OpenCategory));
+    // A category asked for from a search opens as if chosen in the list.
+    const auto openSearched = [this](int categoryId) {
+        if (!m_closed) {
+            CatchDataErrors(*this, [this, categoryId] {
+                if (m_categoriesView->SelectCategory(static_cast<std::uint16_t>(categoryId))) {
+                    OpenCategory();
+                }
+            });
+        }
+    };
+    connect(m_categoriesView, &CategoriesView::categoryRequested, this, openSearched);
+    connect(m_categoryView, &CategoryView::categoryRequested, this, openSearched);
     connect(m_categoryView, &CategoryView::lessonRequested, this, guarded(&MainFrame::StartLesson));
     connect(m_categoryView, &CategoryView::learnOneRequested, this, [this](int characterId) {
         if (!m_closed) {

@@ -2,6 +2,7 @@
 #include "app/views/CategoryView.h"
 
 #include "app/dialogs/KanjiInfoDialog.h"
+#include "app/dialogs/SearchDialog.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpId.h"
 #include "app/shell/Services.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -98,6 +100,12 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     connect(m_forgetAction, &QAction::triggered, this, &CategoryView::Forget);
     connect(m_learnAction, &QAction::triggered, this, &CategoryView::Learn);
     connect(m_untestedInfoAction, &QAction::triggered, this, &CategoryView::ShowUntestedInfo);
+    m_searchAction = new QAction(QStringLiteral("&Search..."), this);
+    m_searchAction->setShortcut(QKeySequence::Find);
+    // Only while this view is the one shown.
+    m_searchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_searchAction);
+    connect(m_searchAction, &QAction::triggered, this, &CategoryView::Search);
     for (QAction* action :
          {m_infoAction, m_reviewAction, m_forgetAction, m_learnAction, m_untestedInfoAction}) {
         connect(action, &QAction::triggered, this, &ViewWidget::RequestUpdate);
@@ -357,6 +365,15 @@ void CategoryView::showEvent(QShowEvent* event)
     // At once, not only when idle: the state of a hidden view was left as it was.
     UpdateControls();
     m_learned->setFocus();
+}
+
+void CategoryView::Search()
+{
+    std::optional<int> requested;
+    CatchDataErrors(*this, [this, &requested] { requested = RunSearch(*this); });
+    if (requested) {
+        emit categoryRequested(*requested);
+    }
 }
 
 } // namespace Harunami
