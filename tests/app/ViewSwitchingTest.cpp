@@ -132,6 +132,31 @@ private slots:
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 
+    void LessonWithNothingLeftToTeachNeverShowsTheLastCharacter()
+    {
+        TestWorld world;
+        // Every character learned but 11, and one of them twice, as an old file may hold them.
+        world.WriteConfig(FrameTest::ConfigXml(
+            {{"Anna", NumbersProgress({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 3}, {})}}, "Anna"));
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        Learner learner(*frame);
+        learner.OpenCategory(QStringLiteral("Numbers"));
+        QVERIFY(frame->Category().LessonButton().isEnabled());
+        learner.Press(frame->Category().LessonButton());
+        QCOMPARE(frame->CurrentView(), &frame->Lesson());
+        learner.TraceLessonCharacter(11);
+        QCOMPARE(frame->CurrentView(), &frame->Category());
+        QVERIFY(!frame->Category().LessonButton().isEnabled());
+        // A request that arrives all the same (a queued click) ends where it began.
+        emit frame->Category().lessonRequested();
+        RunPendingWork();
+        QCOMPARE(frame->CurrentView(), &frame->Category());
+        QVERIFY(!frame->Lesson().isVisible());
+        QCOMPARE(Untested(*frame->CurrentCategory()), Ids{11});
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
     void AbortedOrClosedLessonRecordsNothing_data()
     {
         QTest::addColumn<bool>("close");
