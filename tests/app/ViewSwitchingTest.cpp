@@ -146,6 +146,7 @@ private slots:
         learner.Press(frame->Category().LessonButton());
         QCOMPARE(frame->CurrentView(), &frame->Lesson());
         learner.TraceLessonCharacter(11);
+        learner.Press(frame->Lesson().ContinueButton());
         QCOMPARE(frame->CurrentView(), &frame->Category());
         QVERIFY(!frame->Category().LessonButton().isEnabled());
         // A request that arrives all the same (a queued click) ends where it began.
