@@ -17,6 +17,7 @@
 #include "app/views/CategoryView.h"
 #include "app/views/LessonView.h"
 #include "app/views/TestView.h"
+#include "app/views/WritingTestPage.h"
 #include "app/widgets/ProgramImages.h"
 #include "app/widgets/SplashWindow.h"
 #include "common/ConfigStore.h"
@@ -188,6 +189,9 @@ void MainFrame::CreateMenuBar()
     m_guideLinesAction = view->addAction(QStringLiteral("&Guide Lines"));
     m_guideLinesAction->setCheckable(true);
     connect(m_guideLinesAction, &QAction::toggled, this, &MainFrame::SetGuideLines);
+    m_explainMistakesAction = view->addAction(QStringLiteral("&Explain Mistakes"));
+    m_explainMistakesAction->setCheckable(true);
+    connect(m_explainMistakesAction, &QAction::toggled, this, &MainFrame::SetExplainMistakes);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     m_contentsAction = add(*help, QStringLiteral("&Contents"), [this] { ProcessHelp().ShowContents(this); });
@@ -261,6 +265,7 @@ void MainFrame::ConnectViews()
     });
     connect(m_lessonView, &LessonView::lessonCompleted, this, guarded(&MainFrame::LessonCompleted));
     connect(m_lessonView, &LessonView::lessonAborted, this, guarded(&MainFrame::ReturnToCategory));
+    connect(m_lessonView, &LessonView::summaryClosed, this, guarded(&MainFrame::ReturnToCategory));
     connect(m_testView, &TestView::testFinished, this, guarded(&MainFrame::TestEnded));
     connect(m_testView, &TestView::testAborted, this, guarded(&MainFrame::TestEnded));
 }
@@ -274,6 +279,9 @@ void MainFrame::ApplyViewSettings()
     const bool guides = settings->value(QLatin1String(SettingKeys::GuideLines), true).toBool();
     m_guideLinesAction->setChecked(guides);
     SetGuideLines(guides);
+    const bool explain = settings->value(QLatin1String(SettingKeys::ExplainMistakes), true).toBool();
+    m_explainMistakesAction->setChecked(explain);
+    SetExplainMistakes(explain);
 }
 
 void MainFrame::OpenCategory()
@@ -339,7 +347,7 @@ void MainFrame::LessonCompleted()
         ++m_unsaved.lessons;
         ProgressChanged();
     }
-    ReturnToCategory();
+    // The lesson view shows its summary; the category view returns when the learner has read it.
 }
 
 void MainFrame::TestEnded()
@@ -597,6 +605,13 @@ void MainFrame::SetGuideLines(bool shown)
     m_lessonView->SetGuideLinesShown(shown);
     m_testView->SetGuideLinesShown(shown);
     OpenProgramSettings()->setValue(QLatin1String(SettingKeys::GuideLines), shown);
+}
+
+void MainFrame::SetExplainMistakes(bool explain)
+{
+    m_lessonView->SetExplainMistakes(explain);
+    m_testView->WritingPage().SetExplainMistakes(explain);
+    OpenProgramSettings()->setValue(QLatin1String(SettingKeys::ExplainMistakes), explain);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event)

@@ -38,15 +38,18 @@ WritingTestPage::WritingTestPage(QWidget* parent) : TestPage(parent)
     SetHelpId(*m_input, InputHelpId);
     m_inputBox = MakeWritingSquare(m_input);
     m_inputBox->setParent(this);
+    m_mistakeText = new FittedLabel(QString(), 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(ViewMargins());
     layout->setSpacing(RowSpacing());
     layout->addWidget(m_header);
     layout->addWidget(m_inputBox, 1);
+    layout->addWidget(m_mistakeText);
 
     connect(m_input, &InputCanvas::strokeFinished, this, &WritingTestPage::JudgeStroke);
     connect(m_input, &InputCanvas::strokeKept, this, &WritingTestPage::StrokeKept);
+    connect(m_input, &InputCanvas::strokeStarted, this, [this] { m_mistakeText->SetText({}); });
     connect(&Display(), &DisplayCanvas::clicked, this, &WritingTestPage::Reveal);
     UpdateControls();
 }
@@ -63,9 +66,19 @@ void WritingTestPage::SetGuideLinesShown(bool shown)
     m_input->SetGuideLinesShown(shown);
 }
 
+void WritingTestPage::SetExplainMistakes(bool explain)
+{
+    m_judge.SetExplaining(explain);
+    if (!explain) {
+        m_input->DismissMistake();
+        m_mistakeText->SetText({});
+    }
+}
+
 void WritingTestPage::SetCharacter(const HarunamiCommon::Character& character)
 {
     m_character = character;
+    m_mistakeText->SetText({});
     m_revealed = false;
     m_peeked = false;
     m_judge.SetVariant(nullptr, *m_input);
@@ -113,12 +126,16 @@ bool WritingTestPage::IsAnswered() const
 
 void WritingTestPage::JudgeStroke()
 {
-    m_judge.JudgeNewestStroke(*m_input);
+    const std::optional<HarunamiCommon::StrokeVerdict> verdict = m_judge.JudgeNewestStroke(*m_input);
+    if (verdict && !(verdict->score == 1.0f) && m_judge.Explaining()) {
+        m_mistakeText->SetText(MistakeSentence(*verdict));
+    }
     UpdateControls();
 }
 
 void WritingTestPage::StrokeKept()
 {
+    m_mistakeText->SetText({});
     // At once, not when idle: no stroke beyond the last may start on the canvas.
     UpdateControls();
     if (!IsComplete()) {

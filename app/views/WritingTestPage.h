@@ -46,6 +46,10 @@ public:
 
     // Shows or hides the guide lines of the writing square.
     void SetGuideLinesShown(bool shown);
+    // Whether rejected strokes are explained on the square and under it, or simply vanish. The hint is the
+    // character itself here, so misses never show it by themselves.
+    void SetExplainMistakes(bool explain);
+    bool ExplainsMistakes() const { return m_judge.Explaining(); }
 
     // The controls, in reading order.
     DisplayCanvas& Display() const;
@@ -54,6 +58,8 @@ public:
     FittedLabel& MeaningLabel() const { return *m_meaningLabel; }
     InputCanvas& Input() const { return *m_input; }
     SquareBox& InputBox() const { return *m_inputBox; }
+    // Why the last stroke was rejected; empty while there is nothing to explain.
+    FittedLabel& MistakeLabel() const { return *m_mistakeText; }
 
     // Enables the canvases for the question: the display while an element is loaded, the writing square
     // while the character is not complete.
@@ -72,6 +78,7 @@ private:
     FittedLabel* m_meaningLabel = nullptr;
     InputCanvas* m_input = nullptr;
     SquareBox* m_inputBox = nullptr;
+    FittedLabel* m_mistakeText = nullptr;
     HarunamiCommon::IDatabase* m_database = nullptr;
     std::optional<HarunamiCommon::Character> m_character;
     std::unique_ptr<HarunamiCommon::Element> m_element;

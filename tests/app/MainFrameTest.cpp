@@ -558,6 +558,7 @@ private slots:
               Item{&frame->ZoomOutAction(), "Zoom &Out", false, QKeySequence::ZoomOut},
               Item{&frame->ResetZoomAction(), "&Reset Zoom", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
               Item{&frame->GuideLinesAction(), "&Guide Lines", false, {}},
+              Item{&frame->ExplainMistakesAction(), "&Explain Mistakes", false, {}},
               Item{&frame->ContentsAction(), "&Contents", true, {}},
               Item{&frame->WebSiteAction(), "&Velmora Software site", false, {}},
               Item{&frame->AboutAction(), "&About", false, {}}}) {
@@ -566,6 +567,7 @@ private slots:
             QCOMPARE(item.action->shortcut(), item.shortcut);
         }
         QVERIFY(frame->GuideLinesAction().isCheckable());
+        QVERIFY(frame->ExplainMistakesAction().isCheckable());
         QStringList menus;
         for (QAction* action : frame->menuBar()->actions()) {
             menus << action->text();

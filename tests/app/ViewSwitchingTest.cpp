@@ -105,8 +105,12 @@ private slots:
         for (std::uint16_t id = 0; id < 5; ++id) {
             learner.TraceLessonCharacter(id);
         }
-        QCOMPARE(frame->CurrentView(), &frame->Category());
+        // Recorded at once; the category view returns once the learner has read the summary.
+        QCOMPARE(frame->CurrentView(), &frame->Lesson());
+        QVERIFY(frame->Lesson().SummaryShown());
         QCOMPARE(Untested(*frame->CurrentCategory()), (Ids{0, 1, 2, 3, 4}));
+        learner.Press(frame->Lesson().ContinueButton());
+        QCOMPARE(frame->CurrentView(), &frame->Category());
         QCOMPARE(frame->Category().UntestedStrip().ItemCount(), 5);
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
         QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({}, {0, 1, 2, 3, 4})));
@@ -142,6 +146,7 @@ private slots:
         learner.Press(frame->Category().LessonButton());
         QCOMPARE(frame->CurrentView(), &frame->Lesson());
         learner.TraceLessonCharacter(11);
+        learner.Press(frame->Lesson().ContinueButton());
         QCOMPARE(frame->CurrentView(), &frame->Category());
         QVERIFY(!frame->Category().LessonButton().isEnabled());
         // A request that arrives all the same (a queued click) ends where it began.
@@ -171,7 +176,10 @@ private slots:
         learner.TraceLessonCharacter(0);
         learner.TraceLessonCharacter(1, false);
         if (!close) {
+            // Yes to the question whether to throw the traced characters away.
+            HarunamiTest::MessageBoxRecorder boxes;
             learner.Press(frame->Lesson().AbortButton());
+            QCOMPARE(boxes.requests.size(), std::size_t{1});
             QCOMPARE(frame->CurrentView(), &frame->Category());
             QCOMPARE(Untested(*frame->CurrentCategory()), Ids{});
         }

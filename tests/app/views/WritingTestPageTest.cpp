@@ -14,6 +14,7 @@
 #include "support/WidgetPictures.h"
 
 #include <QTest>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <memory>
 
@@ -202,6 +203,40 @@ private slots:
         // The learner may try again.
         WriteStrokes(input, CrossGlyph(), 0, 1);
         QCOMPARE(input.StrokeCount(), std::size_t{1});
+        QVERIFY(t.Answers().isEmpty());
+    }
+
+    // In a test the hint would be the answer: misses are explained, never hinted.
+    void RejectedStrokesAreExplainedButNeverHinted_data()
+    {
+        QTest::addColumn<bool>("explain");
+        QTest::newRow("explaining") << true;
+        QTest::newRow("explaining turned off") << false;
+    }
+    void RejectedStrokesAreExplainedButNeverHinted()
+    {
+        QFETCH(bool, explain);
+        PageUnderTest t(FixtureWriter(kCharacters));
+        t.page->SetExplainMistakes(explain);
+        t.Ask(kTen);
+        InputCanvas& input = t.page->Input();
+        Polyline backwards = StrokeOnCanvas(input, CrossGlyph(), 0);
+        std::reverse(backwards.begin(), backwards.end());
+        for (int miss = 0; miss < 4; ++miss) {
+            DragAlong(input, backwards);
+            QCOMPARE(input.StrokeCount(), std::size_t{0});
+            QCOMPARE(input.MistakeShown(), explain);
+            QCOMPARE(t.page->MistakeLabel().Text(), explain ? QStringLiteral("Drawn backwards") : QString());
+            QVERIFY(IsBlank(input));
+        }
+        if (explain) {
+            SaveWidgetPicture(*t.page, QStringLiteral("writing-page-mistake"));
+            input.MistakeFade().setCurrentTime(InputCanvas::MistakeMilliseconds);
+            QVERIFY(!input.MistakeShown());
+        }
+        // A new question starts without the last one's sentence.
+        t.Ask(kBare);
+        QVERIFY(t.page->MistakeLabel().Text().isEmpty());
         QVERIFY(t.Answers().isEmpty());
     }
 
