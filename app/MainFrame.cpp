@@ -150,6 +150,18 @@ void MainFrame::CreateMenuBar()
         *file, QStringLiteral("E&xit"), [this] { PostCloseRequest(*this); },
         QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    m_undoForgetAction = add(
+        *edit, QStringLiteral("&Undo Forget"),
+        [this] {
+            if (!m_closed) {
+                CatchDataErrors(*this, [this] { m_categoryView->UndoForget(); });
+            }
+        },
+        QKeySequence::Undo);
+    // Only while the category view has a Forget to undo; the view says when that changes.
+    m_undoForgetAction->setEnabled(false);
+
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     m_zoomInAction = add(*view, QStringLiteral("Zoom &In"), &MainFrame::ZoomIn);
     m_zoomInAction->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -215,6 +227,7 @@ void MainFrame::ConnectViews()
     });
     connect(m_categoryView, &CategoryView::testRequested, this, guarded(&MainFrame::StartTest));
     connect(m_categoryView, &CategoryView::backRequested, this, guarded(&MainFrame::BackToCategories));
+    connect(m_categoryView, &CategoryView::undoForgetChanged, m_undoForgetAction, &QAction::setEnabled);
     connect(m_lessonView, &LessonView::lessonCompleted, this, guarded(&MainFrame::LessonCompleted));
     connect(m_lessonView, &LessonView::lessonAborted, this, guarded(&MainFrame::ReturnToCategory));
     connect(m_testView, &TestView::testFinished, this, guarded(&MainFrame::TestEnded));

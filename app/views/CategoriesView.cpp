@@ -9,6 +9,7 @@
 #include "app/widgets/ReportList.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -145,6 +146,24 @@ void CategoriesView::UpdateControls()
     const bool rowSelected = !m_list->selectedItems().isEmpty();
     m_open->setEnabled(rowSelected);
     SetDefaultButton(rowSelected ? m_open : nullptr);
+}
+
+void CategoriesView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool modified =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    QTreeWidgetItem* focused = m_list->currentItem();
+    if (enter && !modified && isVisible() && m_progress != nullptr && m_list->hasFocus() &&
+        focused != nullptr) {
+        event->accept();
+        // The focus frame is where the learner looks; the row becomes the selected one, as a click makes it.
+        m_list->clearSelection();
+        focused->setSelected(true);
+        Open();
+        return;
+    }
+    ViewWidget::keyPressEvent(event);
 }
 
 void CategoriesView::showEvent(QShowEvent* event)
