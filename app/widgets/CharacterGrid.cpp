@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPen>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -648,9 +647,13 @@ void CharacterGrid::ComposeCell(int position)
     if (focusShown) {
         // A frame in the highlight colour round the cell, plainly visible whether it is selected or not.
         QPainter painter(&m_cellImage);
-        painter.setPen(QPen(colours.color(QPalette::Highlight), FocusFrameWidth));
-        painter.drawRect(QRectF(FocusFrameWidth / 2.0, FocusFrameWidth / 2.0, size.width() - FocusFrameWidth,
-                                size.height() - FocusFrameWidth));
+        const QColor frame = colours.color(QPalette::Highlight);
+        const int w = size.width();
+        const int h = size.height();
+        painter.fillRect(0, 0, w, FocusFrameWidth, frame);
+        painter.fillRect(0, h - FocusFrameWidth, w, FocusFrameWidth, frame);
+        painter.fillRect(0, 0, FocusFrameWidth, h, frame);
+        painter.fillRect(w - FocusFrameWidth, 0, FocusFrameWidth, h, frame);
         painter.end();
         DrawDottedFocusRect(m_cellImage, QRect(4, 4, size.width() - 8, size.height() - 8));
     }
