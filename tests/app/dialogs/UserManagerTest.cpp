@@ -351,6 +351,7 @@ private slots:
         UserManagerDialog dialog(nullptr);
         ModalScript script;
         bool okEnabled = !ok;
+        QString askedAgainWith;
         std::vector<std::string> shown;
         const auto closeManager = [&] {
             QTimer::singleShot(0, &dialog, [&] {
@@ -375,7 +376,7 @@ private slots:
         if (exists) {
             // Asked again after the box, with the name as the store would keep it.
             script.Then([&](QDialog& add) {
-                QCOMPARE(static_cast<AddUserDialog&>(add).NameEdit().text(), typed.trimmed());
+                askedAgainWith = static_cast<AddUserDialog&>(add).NameEdit().text();
                 ClickDialogButton(add, QStringLiteral("Cancel"));
                 closeManager();
             });
@@ -383,6 +384,7 @@ private slots:
         QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
         QCOMPARE(script.Remaining(), 0u);
         QCOMPARE(okEnabled, ok);
+        QCOMPARE(askedAgainWith, exists ? typed.trimmed() : QString());
         QCOMPARE(presenter.Texts(),
                  exists ? QStringList{"User already exists. Try another user name"} : QStringList{});
         std::vector<std::string> expected;

@@ -198,6 +198,7 @@ private slots:
         }
         QCOMPARE(t.answers.Names(), answers);
         QCOMPARE(t.page->IsAnswered(), answered);
+        SaveWidgetPicture(t.host, PictureName(QStringLiteral("reading-marks")));
         for (const bool on : {true, false}) {
             const Group group = on ? Group::On : Group::Kun;
             const std::size_t rightIndex = (on ? onRight : kunRight).front();

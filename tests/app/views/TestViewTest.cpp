@@ -230,6 +230,7 @@ private slots:
         QVERIFY(t.Next().isEnabled());
         QCOMPARE(t.view->DefaultButton(), &t.Next());
         QVERIFY(!t.Abort().isEnabled());
+        SaveWidgetPicture(t.host, PictureName(QStringLiteral("test-view-summary")));
         if (leaveKey == 0) {
             t.Press(t.Next());
         } else {
