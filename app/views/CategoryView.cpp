@@ -2,6 +2,7 @@
 #include "app/views/CategoryView.h"
 
 #include "app/dialogs/KanjiInfoDialog.h"
+#include "app/dialogs/SearchDialog.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpId.h"
 #include "app/shell/Services.h"
@@ -15,6 +16,7 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QHideEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -99,6 +101,12 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     connect(m_forgetAction, &QAction::triggered, this, &CategoryView::Forget);
     connect(m_learnAction, &QAction::triggered, this, &CategoryView::Learn);
     connect(m_untestedInfoAction, &QAction::triggered, this, &CategoryView::ShowUntestedInfo);
+    m_searchAction = new QAction(QStringLiteral("&Search..."), this);
+    m_searchAction->setShortcut(QKeySequence::Find);
+    // Only while this view is the one shown.
+    m_searchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_searchAction);
+    connect(m_searchAction, &QAction::triggered, this, &CategoryView::Search);
     for (QAction* action :
          {m_infoAction, m_reviewAction, m_forgetAction, m_learnAction, m_untestedInfoAction}) {
         connect(action, &QAction::triggered, this, &ViewWidget::RequestUpdate);
@@ -241,12 +249,10 @@ std::vector<std::uint16_t> CategoryView::PickLessonCharacters(std::uint16_t maxi
 
 bool CategoryView::LessonPossible() const
 {
-    const std::uint16_t learned = m_progress != nullptr ? m_progress->GetLearnedCount() : 0;
+    // Counting would be misled by saved lists that hold ids of other categories or one id twice: a lesson is
+    // possible exactly when there is a character to pick.
     const std::uint16_t untested = m_progress != nullptr ? m_progress->GetUntestedCount() : 0;
-    const std::uint16_t total = m_category != nullptr ? m_category->GetCharacterCount() : 0;
-    // Taken modulo 65536: lists that hold more than the category (duplicates) wrap rather than go negative.
-    const auto remaining = static_cast<std::uint16_t>(total - untested - learned);
-    return untested < MaxUntested && remaining != 0;
+    return untested < MaxUntested && !PickLessonCharacters(1).empty();
 }
 
 void CategoryView::UpdateControls()
@@ -301,6 +307,7 @@ void CategoryView::Retest()
         const auto position = static_cast<std::uint16_t>(m_random.NextBelow(count));
         m_progress->Retest(m_progress->GetLearned(position));
     }
+    emit progressChanged();
     emit testRequested();
 }
 
@@ -315,6 +322,7 @@ void CategoryView::Forget()
     m_forgotten.push_back({id, *m_progress});
     m_progress->RemoveLearned(id);
     emit undoForgetChanged(true);
+    emit progressChanged();
     m_learned->BeginUpdate();
     m_learned->RemoveItem(*selected);
     std::optional<HarunamiCommon::DatabaseLoadException> failure;
@@ -344,6 +352,7 @@ void CategoryView::UndoForget()
     m_forgotten.pop_back();
     *m_progress = std::move(last.before);
     emit undoForgetChanged(CanUndoForget());
+    emit progressChanged();
     Refill(*m_progress);
     SelectCharacter(last.id, LearnedGroup);
     m_learned->setFocus();
@@ -413,6 +422,15 @@ void CategoryView::hideEvent(QHideEvent* event)
     // Undo is for what was just done here; a minimised window keeps it.
     if (!event->spontaneous()) {
         DropForgetUndo();
+    }
+}
+
+void CategoryView::Search()
+{
+    std::optional<int> requested;
+    CatchDataErrors(*this, [this, &requested] { requested = RunSearch(*this); });
+    if (requested) {
+        emit categoryRequested(*requested);
     }
 }
 

@@ -75,6 +75,9 @@ public:
 
     void UpdateControls() override;
 
+    // Search (Ctrl+F): finds characters of every category; one of them can be asked for.
+    QAction& SearchAction() const { return *m_searchAction; }
+
     // The controls, in reading order.
     FittedLabel& CategoryName() const { return *m_name; }
     QPushButton& BackButton() const { return *m_back; }
@@ -92,6 +95,8 @@ public:
     QAction& UntestedInfoAction() const { return *m_untestedInfoAction; }
 
 signals:
+    // The learner asked, from a search, for the category with this id.
+    void categoryRequested(int categoryId);
     // The learner asked for a lesson on new characters.
     void lessonRequested();
     // The learner asked for a lesson on one character to be learned.
@@ -102,6 +107,8 @@ signals:
     void backRequested();
     // Whether a Forget can be undone has changed.
     void undoForgetChanged(bool available);
+    // The learner changed the lent progress here: Forget, its undo, or Retest before its test.
+    void progressChanged();
 
 protected:
     void Cancel() override;
@@ -112,6 +119,7 @@ private:
     HarunamiCommon::IDatabase& Database();
     // SetCategory without letting go of what can be undone.
     void Refill(HarunamiCommon::CategoryProgress& progress);
+    void Search();
     void Fill(HarunamiCommon::CategoryProgress& progress);
     // Loads a character and its drawing and adds it to a grid, first in its group or last.
     void AddCharacter(CharacterGrid& grid, std::uint16_t id, std::uint32_t group, bool first);
@@ -130,6 +138,7 @@ private:
     void ShowInfo(CharacterGrid& grid);
 
     HarunamiCommon::IDatabase* m_database = nullptr;
+    QAction* m_searchAction = nullptr;
     std::unique_ptr<HarunamiCommon::Category> m_category;
     HarunamiCommon::CategoryProgress* m_progress = nullptr;
     FittedLabel* m_name = nullptr;

@@ -138,8 +138,8 @@ void LessonView::LoadNextCharacter()
     Display().ShowVariant(variant, true);
     m_judge.SetVariant(&variant, *m_input);
 
-    m_onReading->SetText(FactText(m_character->GetOnReading()));
-    m_kunReading->SetText(FactText(m_character->GetKunReading()));
+    m_onReading->SetText(ReadingFactText(m_character->GetOnReading()));
+    m_kunReading->SetText(ReadingFactText(m_character->GetKunReading()));
     m_meaning->SetText(FactText(m_character->GetMeaning()));
 
     m_input->Clear();

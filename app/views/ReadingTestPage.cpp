@@ -22,9 +22,10 @@ namespace {
 constexpr int AnimationTick = 10;
 constexpr int CandidateSpacingDialogUnits = 2;
 
+// Shown as learners read it; the picks are still compared on the stored bytes.
 QString ReadingText(const std::string& text)
 {
-    return text.empty() ? NotAvailableText() : DisplayText(text);
+    return ReadingFactText(text);
 }
 } // namespace
 

@@ -82,8 +82,8 @@ void WritingTestPage::SetCharacter(const HarunamiCommon::Character& character)
     m_result->hide();
     m_judge.SetVariant(nullptr, *m_input);
     m_element.reset();
-    m_onLabel->SetText(FactText(character.GetOnReading()));
-    m_kunLabel->SetText(FactText(character.GetKunReading()));
+    m_onLabel->SetText(ReadingFactText(character.GetOnReading()));
+    m_kunLabel->SetText(ReadingFactText(character.GetKunReading()));
     m_meaningLabel->SetText(FactText(character.GetMeaning()));
     Display().StopAnimation();
     try {

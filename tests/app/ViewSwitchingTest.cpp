@@ -129,6 +129,31 @@ private slots:
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 
+    void LessonWithNothingLeftToTeachNeverShowsTheLastCharacter()
+    {
+        TestWorld world;
+        // Every character learned but 11, and one of them twice, as an old file may hold them.
+        world.WriteConfig(FrameTest::ConfigXml(
+            {{"Anna", NumbersProgress({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 3}, {})}}, "Anna"));
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        Learner learner(*frame);
+        learner.OpenCategory(QStringLiteral("Numbers"));
+        QVERIFY(frame->Category().LessonButton().isEnabled());
+        learner.Press(frame->Category().LessonButton());
+        QCOMPARE(frame->CurrentView(), &frame->Lesson());
+        learner.TraceLessonCharacter(11);
+        QCOMPARE(frame->CurrentView(), &frame->Category());
+        QVERIFY(!frame->Category().LessonButton().isEnabled());
+        // A request that arrives all the same (a queued click) ends where it began.
+        emit frame->Category().lessonRequested();
+        RunPendingWork();
+        QCOMPARE(frame->CurrentView(), &frame->Category());
+        QVERIFY(!frame->Lesson().isVisible());
+        QCOMPARE(Untested(*frame->CurrentCategory()), Ids{11});
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
     void AbortedOrClosedLessonRecordsNothing_data()
     {
         QTest::addColumn<bool>("close");
@@ -193,8 +218,8 @@ private slots:
         QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists(learnedAfter, untestedAfter)));
     }
 
-    // Forget, then Edit › Undo Forget with Ctrl+Z: the character is learned again where it was, and that is
-    // what the window saves; the undo goes when the learner leaves the category view.
+    // Forget, then Edit › Undo Forget with Ctrl+Z: the character is learned again where it was, saved at once
+    // as the Forget was; the undo goes when the learner leaves the category view.
     void ForgetIsUndoneFromTheEditMenu()
     {
         TestWorld world;
@@ -217,9 +242,14 @@ private slots:
         learner.Press(frame->Category().ForgetButton());
         QCOMPARE(Learned(*frame->CurrentCategory()), (Ids{3, 2}));
         QVERIFY(undo.isEnabled());
+        RunPendingWork();
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({3, 2}, {})));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Learned(*frame->CurrentCategory()), (Ids{3, 1, 2}));
         QVERIFY(!undo.isEnabled());
+        // Saved as the Forget was.
+        RunPendingWork();
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({3, 1, 2}, {})));
 
         learner.Press(frame->Category().ForgetButton());
         QCOMPARE(Learned(*frame->CurrentCategory()), (Ids{3, 2}));

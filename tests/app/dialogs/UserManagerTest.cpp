@@ -10,6 +10,7 @@
 #include "support/PendingWork.h"
 #include "support/WidgetPictures.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -397,6 +398,44 @@ private slots:
         } else {
             QVERIFY(FileHasUser(world, "Cleo"));
         }
+    }
+
+    void HintShowsWhileNoLearnerIsListed()
+    {
+        TestWorld world;
+        MessageBoxRecorder presenter;
+        UserManagerDialog dialog(nullptr);
+        ModalScript script;
+        bool hintAtFirst = false;
+        bool hintAfterAdd = true;
+        bool hintAfterDelete = false;
+        QString text;
+        script
+            .Then([&](QDialog& d) {
+                RunPendingWork();
+                hintAtFirst = dialog.Hint().isVisible();
+                text = dialog.Hint().text();
+                HarunamiTest::SaveWidgetPicture(d, QStringLiteral("user-manager-no-users"));
+                ClickDialogButton(d, QStringLiteral("Add"));
+            })
+            .Then([&](QDialog& add) {
+                TypeName(add, QStringLiteral("Anna"));
+                ClickDialogButton(add, QStringLiteral("OK"));
+                QTimer::singleShot(0, &dialog, [&] {
+                    RunPendingWork();
+                    hintAfterAdd = dialog.Hint().isVisible();
+                    ClickDialogButton(dialog, QStringLiteral("Delete"));
+                    RunPendingWork();
+                    hintAfterDelete = dialog.Hint().isVisible();
+                    ClickDialogButton(dialog, QStringLiteral("Close"));
+                });
+            });
+        QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
+        QCOMPARE(script.Remaining(), 0u);
+        QVERIFY(hintAtFirst);
+        QCOMPARE(text, QStringLiteral("Add a learner to begin."));
+        QVERIFY(!hintAfterAdd);
+        QVERIFY(hintAfterDelete);
     }
 
     void DeleteAsksRemovesTheRowAndSelectsANeighbour_data()

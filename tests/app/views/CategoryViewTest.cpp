@@ -165,6 +165,13 @@ void CategoryViewTest::ControlRules_data()
     QTest::newRow("nothing left to learn with 5 untested")
         << QList<int>{11, 3, 7, 0, 5, 9, 1} << QList<int>{10, 2, 8, 4, 6} << true << false << false << test
         << QList<int>{};
+    // Saved lists with an id twice: what is left is what can be picked, not what the counts say.
+    QTest::newRow("a duplicate hides the one character left: still a lesson")
+        << QList<int>{6, 4, 8, 2, 10, 1, 9, 5, 0, 7, 3, 3} << QList<int>{} << false << true << true << lesson
+        << QList<int>{11};
+    QTest::newRow("every character learned and one twice: no lesson")
+        << QList<int>{6, 4, 8, 2, 10, 1, 9, 5, 0, 7, 3, 11, 3} << QList<int>{} << false << true << false
+        << lesson << QList<int>{};
 }
 
 void CategoryViewTest::ControlRules()

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 #include <set>
 
 using namespace Harunami;
@@ -217,6 +218,50 @@ private slots:
         }
     }
 
+    // Candidates read as learners read them, picks judged on the stored bytes: "ひと(つ)" stored as such only
+    // looks like "ひと.つ".
+    void CandidatesShowReadingsAsReadButCompareTheStoredBytes_data()
+    {
+        QTest::addColumn<QString>("picked"); // the stored KUN reading picked first
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("the stored reading") << "ひと.つ" << QStringList{"right"};
+        QTest::newRow("looks the same, stored otherwise") << "ひと(つ)" << QStringList{"wrong"};
+        QTest::newRow("another reading") << "み.つ" << QStringList{"wrong"};
+    }
+    void CandidatesShowReadingsAsReadButCompareTheStoredBytes()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QStringList, answers);
+        // Five characters: every KUN reading is a candidate of each question.
+        PageUnderTest t(FixtureWriter({{"イチ", "ひと.つ", "one"},
+                                       {"イツ", "ひと(つ)", "lookalike"},
+                                       {"サン", "み.つ", "three"},
+                                       {"シ", "よ.つ、-よ", "four"},
+                                       {"ゴ", "いつ.つ", "five"}}));
+        t.Ask(kOne);
+        const std::vector<std::string>& stored = t.page->Candidates().kun;
+        QCOMPARE(stored.size(), CandidatesPerGroup);
+        QStringList shown;
+        std::optional<std::size_t> pick;
+        std::optional<std::size_t> right;
+        for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
+            shown << t.Radio(Group::Kun, k).Text();
+            pick = stored[k] == picked.toStdString() ? std::optional(k) : pick;
+            right = stored[k] == "ひと.つ" ? std::optional(k) : right;
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"いつ(つ)", "ひと(つ)", "ひと(つ)", "み(つ)", "よ(つ)、～よ"}));
+        QVERIFY(pick && right);
+
+        t.Click(Group::On, t.Buttons(Group::On, "イチ", true).front());
+        t.Click(Group::Kun, *pick);
+        t.Click(Group::Kun, *right);
+        QCOMPARE(t.answers.Names(), answers);
+        QCOMPARE(t.Label(Group::Kun), QStringLiteral("ひと(つ)"));
+        // The stored texts stay as they were.
+        QCOMPARE(t.page->Candidates().kun, stored);
+    }
+
     void QuestionsInTheSameSecondDrawTheSameCandidates()
     {
         PageUnderTest t(FixtureWriter(kCharacters));
@@ -305,7 +350,8 @@ private slots:
         }
         const std::size_t right = t.Buttons(Group::Kun, longReading, true).front();
         QCOMPARE(t.Radio(Group::Kun, right).toolTip(),
-                 t.Radio(Group::Kun, right).IsCut() ? QString::fromStdString(longReading) : QString());
+                 t.Radio(Group::Kun, right).IsCut() ? QString::fromStdString(ReadingAsPlainText(longReading))
+                                                    : QString());
         SaveWidgetPicture(t.host, PictureName(QStringLiteral("ReadingTestPage")));
     }
 
