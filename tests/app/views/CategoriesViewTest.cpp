@@ -191,7 +191,8 @@ void CategoriesViewTest::OpenNeedsASelectedRow()
     QVERIFY(f.view->isEnabled());
     QVERIFY(!f.Open().isEnabled());
     QCOMPARE(f.view->DefaultButton(), nullptr);
-    // Without a selected row, Enter and a double click on empty space do nothing.
+    // Without a selected row and with the list not focused, Enter and a double click on empty space do
+    // nothing.
     QTest::keyClick(&f.List(), Qt::Key_Return);
     const QPoint below(10, f.List().viewport()->height() - 5);
     QTest::mouseClick(f.List().viewport(), Qt::LeftButton, {}, below);
