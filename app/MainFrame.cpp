@@ -179,6 +179,18 @@ void MainFrame::CreateMenuBar()
         *file, QStringLiteral("E&xit"), [this] { PostCloseRequest(*this); },
         QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    m_undoForgetAction = add(
+        *edit, QStringLiteral("&Undo Forget"),
+        [this] {
+            if (!m_closed) {
+                CatchDataErrors(*this, [this] { m_categoryView->UndoForget(); });
+            }
+        },
+        QKeySequence::Undo);
+    // Only while the category view has a Forget to undo; the view says when that changes.
+    m_undoForgetAction->setEnabled(false);
+
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     m_zoomInAction = add(*view, QStringLiteral("Zoom &In"), &MainFrame::ZoomIn);
     m_zoomInAction->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -259,6 +271,7 @@ void MainFrame::ConnectViews()
     });
     connect(m_categoryView, &CategoryView::testRequested, this, guarded(&MainFrame::StartTest));
     connect(m_categoryView, &CategoryView::backRequested, this, guarded(&MainFrame::BackToCategories));
+    connect(m_categoryView, &CategoryView::undoForgetChanged, m_undoForgetAction, &QAction::setEnabled);
     connect(m_categoryView, &CategoryView::progressChanged, this, [this] {
         ++m_unsaved.otherChanges;
         ProgressChanged();

@@ -111,6 +111,7 @@ public:
     // The menu commands.
     QAction& UsersAction() const { return *m_usersAction; }
     QAction& ExitAction() const { return *m_exitAction; }
+    QAction& UndoForgetAction() const { return *m_undoForgetAction; }
     QAction& ZoomInAction() const { return *m_zoomInAction; }
     QAction& ZoomOutAction() const { return *m_zoomOutAction; }
     QAction& ResetZoomAction() const { return *m_resetZoomAction; }
@@ -209,6 +210,7 @@ private:
 
     QAction* m_usersAction = nullptr;
     QAction* m_exitAction = nullptr;
+    QAction* m_undoForgetAction = nullptr;
     QAction* m_zoomInAction = nullptr;
     QAction* m_zoomOutAction = nullptr;
     QAction* m_resetZoomAction = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPixmap>
@@ -169,6 +170,24 @@ void CategoriesView::UpdateControls()
     const bool rowSelected = !m_list->selectedItems().isEmpty();
     m_open->setEnabled(rowSelected);
     SetDefaultButton(rowSelected ? m_open : nullptr);
+}
+
+void CategoriesView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool modified =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    QTreeWidgetItem* focused = m_list->currentItem();
+    if (enter && !modified && isVisible() && m_progress != nullptr && m_list->hasFocus() &&
+        focused != nullptr) {
+        event->accept();
+        // The focus frame is where the learner looks; the row becomes the selected one, as a click makes it.
+        m_list->clearSelection();
+        focused->setSelected(true);
+        Open();
+        return;
+    }
+    ViewWidget::keyPressEvent(event);
 }
 
 void CategoriesView::showEvent(QShowEvent* event)

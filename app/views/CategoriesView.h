@@ -62,6 +62,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter on the list opens the row with the focus, also one not selected.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     HarunamiCommon::IDatabase& Database();

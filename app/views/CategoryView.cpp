@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -147,6 +148,13 @@ HarunamiCommon::IDatabase& CategoryView::Database()
 
 void CategoryView::SetCategory(HarunamiCommon::CategoryProgress& progress)
 {
+    // Another category, or this one changed by a lesson or a test: what was forgotten before stays so.
+    DropForgetUndo();
+    Refill(progress);
+}
+
+void CategoryView::Refill(HarunamiCommon::CategoryProgress& progress)
+{
     std::optional<HarunamiCommon::DatabaseLoadException> failure;
     {
         const WaitCursor wait;
@@ -170,6 +178,7 @@ void CategoryView::SetCategory(HarunamiCommon::CategoryProgress& progress)
 
 void CategoryView::ClearCategory()
 {
+    DropForgetUndo();
     m_progress = nullptr;
     m_category.reset();
     m_learned->RemoveAll();
@@ -287,6 +296,7 @@ void CategoryView::Retest()
     if (m_progress == nullptr) {
         return;
     }
+    DropForgetUndo();
     m_random.Seed(m_seedSource());
     for (int i = 0; i < RetestCount; ++i) {
         const std::uint16_t count = m_progress->GetLearnedCount();
@@ -309,7 +319,9 @@ void CategoryView::Forget()
         return;
     }
     const auto id = static_cast<std::uint16_t>(m_learned->Item(*selected).value);
+    m_forgotten.push_back({id, *m_progress});
     m_progress->RemoveLearned(id);
+    emit undoForgetChanged(true);
     emit progressChanged();
     m_learned->BeginUpdate();
     m_learned->RemoveItem(*selected);
@@ -324,8 +336,45 @@ void CategoryView::Forget()
         ReportDatabaseError(*this, *failure);
         return;
     }
+    // The selection stays with the character, now one to be learned, so a second click forgets nothing more.
+    SelectCharacter(id, UnlearnedGroup);
     m_learned->setFocus();
     UpdateControls();
+}
+
+void CategoryView::UndoForget()
+{
+    if (m_forgotten.empty() || m_progress == nullptr) {
+        return;
+    }
+    // Only Forgets come between the copy and now, and the later ones were undone first: the copy is exact.
+    ForgottenCharacter last = std::move(m_forgotten.back());
+    m_forgotten.pop_back();
+    *m_progress = std::move(last.before);
+    emit undoForgetChanged(CanUndoForget());
+    emit progressChanged();
+    Refill(*m_progress);
+    SelectCharacter(last.id, LearnedGroup);
+    m_learned->setFocus();
+    UpdateControls();
+}
+
+void CategoryView::SelectCharacter(std::uint16_t id, std::uint32_t group)
+{
+    for (int k = 0; k < m_learned->ItemCount(); ++k) {
+        if (m_learned->Item(k).value == id && m_learned->Item(k).group == group) {
+            m_learned->Select(k);
+            return;
+        }
+    }
+}
+
+void CategoryView::DropForgetUndo()
+{
+    if (!m_forgotten.empty()) {
+        m_forgotten.clear();
+        emit undoForgetChanged(false);
+    }
 }
 
 void CategoryView::Learn()
@@ -365,6 +414,15 @@ void CategoryView::showEvent(QShowEvent* event)
     // At once, not only when idle: the state of a hidden view was left as it was.
     UpdateControls();
     m_learned->setFocus();
+}
+
+void CategoryView::hideEvent(QHideEvent* event)
+{
+    ViewWidget::hideEvent(event);
+    // Undo is for what was just done here; a minimised window keeps it.
+    if (!event->spontaneous()) {
+        DropForgetUndo();
+    }
 }
 
 void CategoryView::Search()

@@ -23,7 +23,8 @@ class FittedLabel;
 
 // One category for the open user, with the learned characters and those still to be learned in one grid
 // and the characters waiting for a test in a strip below. Its buttons ask the main frame for lessons and
-// tests; Retest and Forget change the lent progress themselves.
+// tests; Retest and Forget change the lent progress themselves. The Forgets made since the category was shown
+// can be undone, the last first.
 class CategoryView : public ViewWidget
 {
     Q_OBJECT
@@ -57,6 +58,12 @@ public:
     // Up to maximum ids of the category, in category order, neither learned nor untested, never taking the
     // characters waiting for a test above MaxUntested. None without a category.
     std::vector<std::uint16_t> PickLessonCharacters(std::uint16_t maximum) const;
+
+    // Whether there is a Forget to undo.
+    bool CanUndoForget() const { return !m_forgotten.empty(); }
+    // Undoes the last Forget: the category's progress is again what it was before it, the character learned
+    // at its place with its review, and selected. Nothing when there is none.
+    void UndoForget();
 
     // Where Retest takes its seed from; the current time in seconds unless replaced (by tests).
     void SetSeedSource(SeedSource source);
@@ -98,15 +105,20 @@ signals:
     void testRequested();
     // The learner went back to the list of categories: Back, Escape, a failed read.
     void backRequested();
-    // The learner changed the lent progress here: Forget, or Retest before its test.
+    // Whether a Forget can be undone has changed.
+    void undoForgetChanged(bool available);
+    // The learner changed the lent progress here: Forget, its undo, or Retest before its test.
     void progressChanged();
 
 protected:
     void Cancel() override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     HarunamiCommon::IDatabase& Database();
+    // SetCategory without letting go of what can be undone.
+    void Refill(HarunamiCommon::CategoryProgress& progress);
     void Search();
     void Fill(HarunamiCommon::CategoryProgress& progress);
     // Loads a character and its drawing and adds it to a grid, first in its group or last.
@@ -117,6 +129,9 @@ private:
     void Back();
     void Retest();
     void Forget();
+    // Selects the character id where it now stands in the learned list.
+    void SelectCharacter(std::uint16_t id, std::uint32_t group);
+    void DropForgetUndo();
     void Learn();
     void ShowLearnedInfo();
     void ShowUntestedInfo();
@@ -143,6 +158,14 @@ private:
     QAction* m_forgetAction = nullptr;
     QAction* m_learnAction = nullptr;
     QAction* m_untestedInfoAction = nullptr;
+    // A Forget that can be undone: the character and the category's progress before.
+    struct ForgottenCharacter
+    {
+        std::uint16_t id = 0;
+        HarunamiCommon::CategoryProgress before;
+    };
+    // The last one last.
+    std::vector<ForgottenCharacter> m_forgotten;
     RandomGenerator m_random;
     SeedSource m_seedSource;
 };

@@ -13,6 +13,7 @@
 #include "app/widgets/PenCursor.h"
 #include "app/widgets/SquareBox.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace Harunami {
@@ -33,6 +34,15 @@ WritingTestPage::WritingTestPage(QWidget* parent) : TestPage(parent)
     m_header->FollowPage(*this, DesignPixels(DesignSize));
     SetHelpId(Display(), DisplayHelpId);
 
+    m_result = new QLabel(this);
+    m_result->setAlignment(Qt::AlignCenter);
+    // Its line stays while it is hidden, so the square does not move when the verdict comes.
+    QSizePolicy resultPolicy = m_result->sizePolicy();
+    resultPolicy.setRetainSizeWhenHidden(true);
+    m_result->setSizePolicy(resultPolicy);
+    ShowResult(true);
+    m_result->hide();
+
     m_input = new InputCanvas;
     m_input->setCursor(PenCursor());
     SetHelpId(*m_input, InputHelpId);
@@ -44,6 +54,7 @@ WritingTestPage::WritingTestPage(QWidget* parent) : TestPage(parent)
     layout->setContentsMargins(ViewMargins());
     layout->setSpacing(RowSpacing());
     layout->addWidget(m_header);
+    layout->addWidget(m_result);
     layout->addWidget(m_inputBox, 1);
     layout->addWidget(m_mistakeText);
 
@@ -81,6 +92,7 @@ void WritingTestPage::SetCharacter(const HarunamiCommon::Character& character)
     m_mistakeText->SetText({});
     m_revealed = false;
     m_peeked = false;
+    m_result->hide();
     m_judge.SetVariant(nullptr, *m_input);
     m_element.reset();
     m_onLabel->SetText(ReadingFactText(character.GetOnReading()));
@@ -124,6 +136,29 @@ bool WritingTestPage::IsAnswered() const
     return IsComplete();
 }
 
+QWidget& WritingTestPage::FirstControl() const
+{
+    return *m_input;
+}
+
+QString WritingTestPage::RightText()
+{
+    return QStringLiteral("Right");
+}
+
+QString WritingTestPage::WrongText()
+{
+    return QStringLiteral("Wrong (looked at the character)");
+}
+
+void WritingTestPage::ShowResult(bool right)
+{
+    m_result->setText(right ? RightText() : WrongText());
+    m_result->setStyleSheet(right ? QStringLiteral("QLabel { color: #1b7a2e; font-weight: bold; }")
+                                  : QStringLiteral("QLabel { color: #c0271d; font-weight: bold; }"));
+    m_result->show();
+}
+
 void WritingTestPage::JudgeStroke()
 {
     const std::optional<HarunamiCommon::StrokeVerdict> verdict = m_judge.JudgeNewestStroke(*m_input);
@@ -141,6 +176,8 @@ void WritingTestPage::StrokeKept()
     if (!IsComplete()) {
         return;
     }
+    // Only looking before the end makes the answer wrong; the character shows either way.
+    ShowResult(!m_peeked);
     if (!m_peeked) {
         Reveal();
         emit answeredRight();

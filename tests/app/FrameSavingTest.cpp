@@ -185,7 +185,11 @@ private slots:
                 Untested(*frame->CurrentCategory()) != untestedBefore);
         QVERIFY2(FileHoldsTheCategory(world, *frame), world.ReadConfig().c_str());
         QCOMPARE(world.Services().progressSaves, saves + 1);
-        QVERIFY(boxes.requests.empty());
+        // Only the question before a test with a decided character is aborted, answered Yes.
+        QCOMPARE(boxes.Texts(),
+                 action == QLatin1String("abort")
+                     ? QStringList{"Abort the test? Characters already decided keep their result."}
+                     : QStringList{});
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 

@@ -554,6 +554,7 @@ private slots:
         for (const Item& item :
              {Item{&frame->UsersAction(), "&Users", true, {}},
               Item{&frame->ExitAction(), "E&xit", false, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+              Item{&frame->UndoForgetAction(), "&Undo Forget", false, QKeySequence::Undo},
               Item{&frame->ZoomInAction(), "Zoom &In", false, QKeySequence::ZoomIn},
               Item{&frame->ZoomOutAction(), "Zoom &Out", false, QKeySequence::ZoomOut},
               Item{&frame->ResetZoomAction(), "&Reset Zoom", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
@@ -572,8 +573,10 @@ private slots:
         for (QAction* action : frame->menuBar()->actions()) {
             menus << action->text();
         }
-        QCOMPARE(menus,
-                 (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help")}));
+        QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                     QStringLiteral("&View"), QStringLiteral("&Help")}));
+        // Nothing forgotten yet, nothing to undo.
+        QVERIFY(!frame->UndoForgetAction().isEnabled());
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }

@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +224,75 @@ private slots:
         QVERIFY(frame->Test().PassedCharacters().empty());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
         QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists(learnedAfter, untestedAfter)));
+    }
+
+    // Forget, then Edit › Undo Forget with Ctrl+Z: the character is learned again where it was, saved at once
+    // as the Forget was; the undo goes when the learner leaves the category view.
+    void ForgetIsUndoneFromTheEditMenu()
+    {
+        TestWorld world;
+        world.WriteConfig(FrameTest::ConfigXml({{"Anna", NumbersProgress({3, 1, 2}, {})}}, "Anna"));
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        Learner learner(*frame);
+        learner.OpenCategory(QStringLiteral("Numbers"));
+        QAction& undo = frame->UndoForgetAction();
+        QVERIFY(!undo.isEnabled());
+        CharacterGrid& learned = frame->Category().LearnedList();
+        for (int k = 0; k < learned.ItemCount(); ++k) {
+            if (learned.Item(k).value == 1) {
+                QTest::mouseClick(learned.viewport(), Qt::LeftButton, {}, learned.ItemRect(k)->center());
+            }
+        }
+        RunPendingWork();
+        learner.Press(frame->Category().ForgetButton());
+        QCOMPARE(Learned(*frame->CurrentCategory()), (Ids{3, 2}));
+        QVERIFY(undo.isEnabled());
+        RunPendingWork();
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({3, 2}, {})));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Learned(*frame->CurrentCategory()), (Ids{3, 1, 2}));
+        QVERIFY(!undo.isEnabled());
+        // Saved as the Forget was.
+        RunPendingWork();
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({3, 1, 2}, {})));
+
+        learner.Press(frame->Category().ForgetButton());
+        QCOMPARE(Learned(*frame->CurrentCategory()), (Ids{3, 2}));
+        QVERIFY(undo.isEnabled());
+        learner.Press(frame->Category().BackButton());
+        QVERIFY(!undo.isEnabled());
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({3, 2}, {})));
+    }
+
+    // Started from the category view, the test puts the focus on the writing square, and Enter after the
+    // written character goes to the next page instead of aborting.
+    void TestStartsWithTheFocusOnTheQuestion()
+    {
+        TestWorld world;
+        world.WriteConfig(FrameTest::ConfigXml({{"Anna", NumbersProgress({}, {0, 1})}}, "Anna"));
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        Learner learner(*frame);
+        learner.OpenCategory(QStringLiteral("Numbers"));
+        learner.Press(frame->Category().TestButton());
+        RunPendingWork();
+        TestView& test = frame->Test();
+        QCOMPARE(QApplication::focusWidget(), &test.WritingPage().Input());
+        const HarunamiCommon::ElementVariant variant = Learner::VariantOf(test.CurrentCharacter()->GetId());
+        HarunamiTest::WriteStrokes(test.WritingPage().Input(), variant, 0, variant.GetStrokeCount());
+        RunPendingWork();
+        QVERIFY(QApplication::focusWidget() != &test.AbortButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(frame->CurrentView(), &frame->Test());
+        QVERIFY(!test.ReadingPage().isHidden());
+        QCOMPARE(QApplication::focusWidget(), &test.ReadingPage().OnButton(0));
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 
     void ClosingDuringATestKeepsWhatWasDecided()

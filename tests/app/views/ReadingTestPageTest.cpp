@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <memory>
 #include <optional>
+#include <set>
 
 using namespace Harunami;
 using namespace HarunamiTest;
@@ -181,6 +182,7 @@ private slots:
         const std::vector<std::size_t> onWrong = t.Buttons(Group::On, "イチ", false);
         const std::vector<std::size_t> kunRight = t.Buttons(Group::Kun, "ひと", true);
         const std::vector<std::size_t> kunWrong = t.Buttons(Group::Kun, "ひと", false);
+        std::set<std::pair<bool, std::size_t>> pickedWrong;
         for (const QString& pick : picks) {
             const bool on = pick.startsWith(QLatin1String("on"));
             const Group group = on ? Group::On : Group::Kun;
@@ -191,17 +193,27 @@ private slots:
                                                                                : wrongIds.front();
             t.Click(group, index);
             QVERIFY(t.Radio(group, index).isChecked());
+            if (!pick.endsWith(QLatin1String("right"))) {
+                pickedWrong.insert({on, index});
+            }
         }
         QCOMPARE(t.answers.Names(), answers);
         QCOMPARE(t.page->IsAnswered(), answered);
+        SaveWidgetPicture(t.host, PictureName(QStringLiteral("reading-marks")));
         for (const bool on : {true, false}) {
             const Group group = on ? Group::On : Group::Kun;
             const std::size_t rightIndex = (on ? onRight : kunRight).front();
             const bool found = t.Radio(group, rightIndex).isChecked();
-            // A group found right shows its reading and keeps only the right button enabled.
+            // A group found right shows its reading and keeps only the right button enabled, marked right; a
+            // wrong pick is marked wrong and cannot be picked again.
             QCOMPARE(t.Label(group), found ? (on ? QStringLiteral("イチ") : QStringLiteral("ひと")) : "?");
             for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
-                QCOMPARE(t.Radio(group, k).isEnabled(), !found || k == rightIndex);
+                const bool wrong = pickedWrong.count({on, k}) != 0;
+                QCOMPARE(t.Radio(group, k).isEnabled(), found ? k == rightIndex : !wrong);
+                const CandidateButton::Mark mark = found && k == rightIndex ? CandidateButton::Mark::Right
+                                                   : wrong                  ? CandidateButton::Mark::Wrong
+                                                                            : CandidateButton::Mark::None;
+                QCOMPARE(t.Radio(group, k).GetMark(), mark);
             }
         }
     }
