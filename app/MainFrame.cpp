@@ -17,6 +17,7 @@
 #include "app/views/CategoryView.h"
 #include "app/views/LessonView.h"
 #include "app/views/TestView.h"
+#include "app/views/WritingTestPage.h"
 #include "app/widgets/ProgramImages.h"
 #include "app/widgets/SplashWindow.h"
 #include "common/ConfigStore.h"
@@ -178,6 +179,18 @@ void MainFrame::CreateMenuBar()
         *file, QStringLiteral("E&xit"), [this] { PostCloseRequest(*this); },
         QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    m_undoForgetAction = add(
+        *edit, QStringLiteral("&Undo Forget"),
+        [this] {
+            if (!m_closed) {
+                CatchDataErrors(*this, [this] { m_categoryView->UndoForget(); });
+            }
+        },
+        QKeySequence::Undo);
+    // Only while the category view has a Forget to undo; the view says when that changes.
+    m_undoForgetAction->setEnabled(false);
+
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     m_zoomInAction = add(*view, QStringLiteral("Zoom &In"), &MainFrame::ZoomIn);
     m_zoomInAction->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -188,6 +201,9 @@ void MainFrame::CreateMenuBar()
     m_guideLinesAction = view->addAction(QStringLiteral("&Guide Lines"));
     m_guideLinesAction->setCheckable(true);
     connect(m_guideLinesAction, &QAction::toggled, this, &MainFrame::SetGuideLines);
+    m_explainMistakesAction = view->addAction(QStringLiteral("&Explain Mistakes"));
+    m_explainMistakesAction->setCheckable(true);
+    connect(m_explainMistakesAction, &QAction::toggled, this, &MainFrame::SetExplainMistakes);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     m_contentsAction = add(*help, QStringLiteral("&Contents"), [this] { ProcessHelp().ShowContents(this); });
@@ -235,6 +251,18 @@ void MainFrame::ConnectViews()
         };
     };
     connect(m_categoriesView, &CategoriesView::categoryOpened, this, guarded(&MainFrame::OpenCategory));
+    // A category asked for from a search opens as if chosen in the list.
+    const auto openSearched = [this](int categoryId) {
+        if (!m_closed) {
+            CatchDataErrors(*this, [this, categoryId] {
+                if (m_categoriesView->SelectCategory(static_cast<std::uint16_t>(categoryId))) {
+                    OpenCategory();
+                }
+            });
+        }
+    };
+    connect(m_categoriesView, &CategoriesView::categoryRequested, this, openSearched);
+    connect(m_categoryView, &CategoryView::categoryRequested, this, openSearched);
     connect(m_categoryView, &CategoryView::lessonRequested, this, guarded(&MainFrame::StartLesson));
     connect(m_categoryView, &CategoryView::learnOneRequested, this, [this](int characterId) {
         if (!m_closed) {
@@ -243,12 +271,14 @@ void MainFrame::ConnectViews()
     });
     connect(m_categoryView, &CategoryView::testRequested, this, guarded(&MainFrame::StartTest));
     connect(m_categoryView, &CategoryView::backRequested, this, guarded(&MainFrame::BackToCategories));
+    connect(m_categoryView, &CategoryView::undoForgetChanged, m_undoForgetAction, &QAction::setEnabled);
     connect(m_categoryView, &CategoryView::progressChanged, this, [this] {
         ++m_unsaved.otherChanges;
         ProgressChanged();
     });
     connect(m_lessonView, &LessonView::lessonCompleted, this, guarded(&MainFrame::LessonCompleted));
     connect(m_lessonView, &LessonView::lessonAborted, this, guarded(&MainFrame::ReturnToCategory));
+    connect(m_lessonView, &LessonView::summaryClosed, this, guarded(&MainFrame::ReturnToCategory));
     connect(m_testView, &TestView::testFinished, this, guarded(&MainFrame::TestEnded));
     connect(m_testView, &TestView::testAborted, this, guarded(&MainFrame::TestEnded));
 }
@@ -262,6 +292,9 @@ void MainFrame::ApplyViewSettings()
     const bool guides = settings->value(QLatin1String(SettingKeys::GuideLines), true).toBool();
     m_guideLinesAction->setChecked(guides);
     SetGuideLines(guides);
+    const bool explain = settings->value(QLatin1String(SettingKeys::ExplainMistakes), true).toBool();
+    m_explainMistakesAction->setChecked(explain);
+    SetExplainMistakes(explain);
 }
 
 void MainFrame::OpenCategory()
@@ -327,7 +360,7 @@ void MainFrame::LessonCompleted()
         ++m_unsaved.lessons;
         ProgressChanged();
     }
-    ReturnToCategory();
+    // The lesson view shows its summary; the category view returns when the learner has read it.
 }
 
 void MainFrame::TestEnded()
@@ -585,6 +618,13 @@ void MainFrame::SetGuideLines(bool shown)
     m_lessonView->SetGuideLinesShown(shown);
     m_testView->SetGuideLinesShown(shown);
     OpenProgramSettings()->setValue(QLatin1String(SettingKeys::GuideLines), shown);
+}
+
+void MainFrame::SetExplainMistakes(bool explain)
+{
+    m_lessonView->SetExplainMistakes(explain);
+    m_testView->WritingPage().SetExplainMistakes(explain);
+    OpenProgramSettings()->setValue(QLatin1String(SettingKeys::ExplainMistakes), explain);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event)

@@ -44,7 +44,8 @@ class TestView;
 //                    backRequested      VN_BACK            3  the categories view again, its row up to date
 //                    progressChanged                          Forget or Retest changed it: saved
 //   lesson view      lessonCompleted    VN_LESSON_COMPLETE 0  the taught characters join the untested list;
-//                                                             category view
+//                                                             the view shows its summary
+//                    summaryClosed                            category view
 //                    lessonAborted      VN_LESSON_ABORTED  1  nothing recorded; category view
 //   test view        testFinished       VN_TEST_FINISHED   0  passed characters learned, failed ones to learn
 //                    testAborted        VN_TEST_ABORTED    1  again; category view
@@ -110,10 +111,12 @@ public:
     // The menu commands.
     QAction& UsersAction() const { return *m_usersAction; }
     QAction& ExitAction() const { return *m_exitAction; }
+    QAction& UndoForgetAction() const { return *m_undoForgetAction; }
     QAction& ZoomInAction() const { return *m_zoomInAction; }
     QAction& ZoomOutAction() const { return *m_zoomOutAction; }
     QAction& ResetZoomAction() const { return *m_resetZoomAction; }
     QAction& GuideLinesAction() const { return *m_guideLinesAction; }
+    QAction& ExplainMistakesAction() const { return *m_explainMistakesAction; }
     QAction& ContentsAction() const { return *m_contentsAction; }
     QAction& WebSiteAction() const { return *m_webSiteAction; }
     QAction& AboutAction() const { return *m_aboutAction; }
@@ -177,6 +180,7 @@ private:
     void ResetZoom();
     void SetZoom(int percent);
     void SetGuideLines(bool shown);
+    void SetExplainMistakes(bool explain);
 
     QPointer<QWidget> m_currentView;
     CategoriesView* m_categoriesView = nullptr;
@@ -206,10 +210,12 @@ private:
 
     QAction* m_usersAction = nullptr;
     QAction* m_exitAction = nullptr;
+    QAction* m_undoForgetAction = nullptr;
     QAction* m_zoomInAction = nullptr;
     QAction* m_zoomOutAction = nullptr;
     QAction* m_resetZoomAction = nullptr;
     QAction* m_guideLinesAction = nullptr;
+    QAction* m_explainMistakesAction = nullptr;
     QAction* m_contentsAction = nullptr;
     QAction* m_webSiteAction = nullptr;
     QAction* m_aboutAction = nullptr;

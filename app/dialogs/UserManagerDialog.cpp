@@ -190,7 +190,8 @@ void UserManagerDialog::Add()
         if (!dialog.Run()) {
             return;
         }
-        const std::string& name = dialog.GetName();
+        // As the store keeps it, so that the row shows what was added.
+        const std::string name(HarunamiCommon::TrimUserName(dialog.GetName()));
         if (name.empty()) {
             continue;
         }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+class QAction;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -37,10 +38,16 @@ public:
     void SetUser(HarunamiCommon::UserProgress* progress);
     // Recomputes the text and image of the selected row from the user's progress; nothing without one.
     void RefreshSelectedCategory();
+    // Selects the row of a category, as the learner would before Open, and makes it the category
+    // GetSelectedCategory gives; false when no row holds it.
+    bool SelectCategory(std::uint16_t categoryId);
     // The category id chosen by the last Open.
     std::uint16_t GetSelectedCategory() const { return m_selectedCategory; }
 
     void UpdateControls() override;
+
+    // Search (Ctrl+F): finds characters of every category; one of them can be asked for.
+    QAction& SearchAction() const { return *m_searchAction; }
 
     // The controls, in reading order.
     FittedLabel& UserName() const { return *m_userName; }
@@ -48,20 +55,26 @@ public:
     QPushButton& OpenButton() const { return *m_open; }
 
 signals:
+    // The learner asked, from a search, for the category with this id.
+    void categoryRequested(int categoryId);
     // The learner opened the selected category, whose id GetSelectedCategory gives.
     void categoryOpened(int categoryId);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter on the list opens the row with the focus, also one not selected.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     HarunamiCommon::IDatabase& Database();
+    void Search();
     // Sets the text and image of a row for a category and the user's progress in it.
     void ShowRow(QTreeWidgetItem& row, const HarunamiCommon::Category& category);
     void Open();
     void OpenOnDoubleClick();
 
     HarunamiCommon::IDatabase* m_database = nullptr;
+    QAction* m_searchAction = nullptr;
     HarunamiCommon::UserProgress* m_progress = nullptr;
     std::uint16_t m_selectedCategory = 0;
     std::array<QIcon, 2> m_folders;

@@ -2,6 +2,7 @@
 #include "app/views/CategoryView.h"
 
 #include "app/dialogs/KanjiInfoDialog.h"
+#include "app/dialogs/SearchDialog.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpId.h"
 #include "app/shell/Services.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGridLayout>
+#include <QHideEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -98,6 +101,12 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     connect(m_forgetAction, &QAction::triggered, this, &CategoryView::Forget);
     connect(m_learnAction, &QAction::triggered, this, &CategoryView::Learn);
     connect(m_untestedInfoAction, &QAction::triggered, this, &CategoryView::ShowUntestedInfo);
+    m_searchAction = new QAction(QStringLiteral("&Search..."), this);
+    m_searchAction->setShortcut(QKeySequence::Find);
+    // Only while this view is the one shown.
+    m_searchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_searchAction);
+    connect(m_searchAction, &QAction::triggered, this, &CategoryView::Search);
     for (QAction* action :
          {m_infoAction, m_reviewAction, m_forgetAction, m_learnAction, m_untestedInfoAction}) {
         connect(action, &QAction::triggered, this, &ViewWidget::RequestUpdate);
@@ -139,6 +148,13 @@ HarunamiCommon::IDatabase& CategoryView::Database()
 
 void CategoryView::SetCategory(HarunamiCommon::CategoryProgress& progress)
 {
+    // Another category, or this one changed by a lesson or a test: what was forgotten before stays so.
+    DropForgetUndo();
+    Refill(progress);
+}
+
+void CategoryView::Refill(HarunamiCommon::CategoryProgress& progress)
+{
     std::optional<HarunamiCommon::DatabaseLoadException> failure;
     {
         const WaitCursor wait;
@@ -162,6 +178,7 @@ void CategoryView::SetCategory(HarunamiCommon::CategoryProgress& progress)
 
 void CategoryView::ClearCategory()
 {
+    DropForgetUndo();
     m_progress = nullptr;
     m_category.reset();
     m_learned->RemoveAll();
@@ -279,6 +296,7 @@ void CategoryView::Retest()
     if (m_progress == nullptr) {
         return;
     }
+    DropForgetUndo();
     m_random.Seed(m_seedSource());
     for (int i = 0; i < RetestCount; ++i) {
         const std::uint16_t count = m_progress->GetLearnedCount();
@@ -301,7 +319,9 @@ void CategoryView::Forget()
         return;
     }
     const auto id = static_cast<std::uint16_t>(m_learned->Item(*selected).value);
+    m_forgotten.push_back({id, *m_progress});
     m_progress->RemoveLearned(id);
+    emit undoForgetChanged(true);
     emit progressChanged();
     m_learned->BeginUpdate();
     m_learned->RemoveItem(*selected);
@@ -316,8 +336,45 @@ void CategoryView::Forget()
         ReportDatabaseError(*this, *failure);
         return;
     }
+    // The selection stays with the character, now one to be learned, so a second click forgets nothing more.
+    SelectCharacter(id, UnlearnedGroup);
     m_learned->setFocus();
     UpdateControls();
+}
+
+void CategoryView::UndoForget()
+{
+    if (m_forgotten.empty() || m_progress == nullptr) {
+        return;
+    }
+    // Only Forgets come between the copy and now, and the later ones were undone first: the copy is exact.
+    ForgottenCharacter last = std::move(m_forgotten.back());
+    m_forgotten.pop_back();
+    *m_progress = std::move(last.before);
+    emit undoForgetChanged(CanUndoForget());
+    emit progressChanged();
+    Refill(*m_progress);
+    SelectCharacter(last.id, LearnedGroup);
+    m_learned->setFocus();
+    UpdateControls();
+}
+
+void CategoryView::SelectCharacter(std::uint16_t id, std::uint32_t group)
+{
+    for (int k = 0; k < m_learned->ItemCount(); ++k) {
+        if (m_learned->Item(k).value == id && m_learned->Item(k).group == group) {
+            m_learned->Select(k);
+            return;
+        }
+    }
+}
+
+void CategoryView::DropForgetUndo()
+{
+    if (!m_forgotten.empty()) {
+        m_forgotten.clear();
+        emit undoForgetChanged(false);
+    }
 }
 
 void CategoryView::Learn()
@@ -357,6 +414,24 @@ void CategoryView::showEvent(QShowEvent* event)
     // At once, not only when idle: the state of a hidden view was left as it was.
     UpdateControls();
     m_learned->setFocus();
+}
+
+void CategoryView::hideEvent(QHideEvent* event)
+{
+    ViewWidget::hideEvent(event);
+    // Undo is for what was just done here; a minimised window keeps it.
+    if (!event->spontaneous()) {
+        DropForgetUndo();
+    }
+}
+
+void CategoryView::Search()
+{
+    std::optional<int> requested;
+    CatchDataErrors(*this, [this, &requested] { requested = RunSearch(*this); });
+    if (requested) {
+        emit categoryRequested(*requested);
+    }
 }
 
 } // namespace Harunami

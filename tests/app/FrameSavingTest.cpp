@@ -103,9 +103,13 @@ void CompleteALesson(const Learner& learner, MainFrame& frame)
     }
     Learner::Press(frame.Category().LessonButton());
     for (int i = 0; i < MainFrame::LessonSize && frame.CurrentView() == &frame.Lesson() &&
-                    frame.Lesson().CurrentCharacter() != nullptr;
+                    !frame.Lesson().SummaryShown() && frame.Lesson().CurrentCharacter() != nullptr;
          ++i) {
         learner.TraceLessonCharacter(frame.Lesson().CurrentCharacter()->GetId());
+    }
+    // The lesson ends on its summary, and the category view follows.
+    if (frame.CurrentView() == &frame.Lesson() && frame.Lesson().SummaryShown()) {
+        Learner::Press(frame.Lesson().ContinueButton());
     }
 }
 } // namespace
@@ -181,7 +185,11 @@ private slots:
                 Untested(*frame->CurrentCategory()) != untestedBefore);
         QVERIFY2(FileHoldsTheCategory(world, *frame), world.ReadConfig().c_str());
         QCOMPARE(world.Services().progressSaves, saves + 1);
-        QVERIFY(boxes.requests.empty());
+        // Only the question before a test with a decided character is aborted, answered Yes.
+        QCOMPARE(boxes.Texts(),
+                 action == QLatin1String("abort")
+                     ? QStringList{"Abort the test? Characters already decided keep their result."}
+                     : QStringList{});
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 
@@ -197,7 +205,9 @@ private slots:
         // The last Next, without letting anything run after it.
         QVERIFY(frame->Lesson().NextButton().isEnabled());
         QTest::mouseClick(&frame->Lesson().NextButton(), Qt::LeftButton);
-        QCOMPARE(frame->CurrentView(), &frame->Category());
+        // What comes next is the lesson's summary.
+        QCOMPARE(frame->CurrentView(), &frame->Lesson());
+        QVERIFY(frame->Lesson().SummaryShown());
         const int saves = world.Services().progressSaves;
 
         int savesAtPaint = -1;
@@ -217,9 +227,9 @@ private slots:
                 savesAtPaint = world.Services().progressSaves;
             }
         };
-        frame->Category().installEventFilter(&watch);
+        frame->Lesson().SummaryPage().installEventFilter(&watch);
         RunPendingWork();
-        frame->Category().removeEventFilter(&watch);
+        frame->Lesson().SummaryPage().removeEventFilter(&watch);
         QCOMPARE(savesAtPaint, saves);
         QCOMPARE(world.Services().progressSaves, saves + 1);
         QVERIFY(FileHoldsTheCategory(world, *frame));

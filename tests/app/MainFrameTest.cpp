@@ -554,10 +554,12 @@ private slots:
         for (const Item& item :
              {Item{&frame->UsersAction(), "&Users", true, {}},
               Item{&frame->ExitAction(), "E&xit", false, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+              Item{&frame->UndoForgetAction(), "&Undo Forget", false, QKeySequence::Undo},
               Item{&frame->ZoomInAction(), "Zoom &In", false, QKeySequence::ZoomIn},
               Item{&frame->ZoomOutAction(), "Zoom &Out", false, QKeySequence::ZoomOut},
               Item{&frame->ResetZoomAction(), "&Reset Zoom", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
               Item{&frame->GuideLinesAction(), "&Guide Lines", false, {}},
+              Item{&frame->ExplainMistakesAction(), "&Explain Mistakes", false, {}},
               Item{&frame->ContentsAction(), "&Contents", true, {}},
               Item{&frame->WebSiteAction(), "&Velmora Software site", false, {}},
               Item{&frame->AboutAction(), "&About", false, {}}}) {
@@ -566,12 +568,15 @@ private slots:
             QCOMPARE(item.action->shortcut(), item.shortcut);
         }
         QVERIFY(frame->GuideLinesAction().isCheckable());
+        QVERIFY(frame->ExplainMistakesAction().isCheckable());
         QStringList menus;
         for (QAction* action : frame->menuBar()->actions()) {
             menus << action->text();
         }
-        QCOMPARE(menus,
-                 (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help")}));
+        QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                     QStringLiteral("&View"), QStringLiteral("&Help")}));
+        // Nothing forgotten yet, nothing to undo.
+        QVERIFY(!frame->UndoForgetAction().isEnabled());
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
