@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Reviews at a large size: one learner with 20 categories of 1,000 learned characters, every one scheduled.
 // Due counts must take under 1 ms; saving that file must take under 1.3 times the save of the same file
-// without reviews, whose 20,000 characters wait in the untested lists instead (the same lists to write, and
-// nothing to schedule).
+// without reviews, whose 20,000 characters wait in the untested lists instead (the same learner, categories
+// and ids, the same lists to write, and nothing to schedule). The file with reviews is some six times
+// larger, so the bare writing of each file's bytes is measured beside the saves.
 #include "bench/StoreBenchSupport.h"
+#include "common/AtomicFileWriter.h"
 #include "common/ConfigStore.h"
 #include "common/ReviewScheduler.h"
 #include "common/ReviewStatistics.h"
@@ -12,7 +14,9 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 using namespace HarunamiCommon;
 using namespace std::chrono_literals;
@@ -129,6 +133,7 @@ void BM_DueForecast(benchmark::State& state)
 }
 BENCHMARK(BM_DueForecast)->Unit(benchmark::kMicrosecond);
 
+// The save of an unchanged progress, after a first save; the file as it stands then.
 void SaveLearner(benchmark::State& state, UserProgress progress)
 {
     const TempConfig config;
@@ -153,6 +158,82 @@ void BM_SaveWithoutReviews(benchmark::State& state)
     SaveLearner(state, UnscheduledLearner());
 }
 BENCHMARK(BM_SaveWithoutReviews)->Unit(benchmark::kMillisecond);
+
+// The save after each answer of a review session: one review changed.
+void BM_SaveAfterOneAnswer(benchmark::State& state)
+{
+    const TempConfig config;
+    HarunamiTest::FakeDatabase database(Categories);
+    ConfigStore store(config.File(), database);
+    store.SetClock([] { return Now; });
+    UserProgress progress = ScheduledLearner();
+    store.SaveProgress(progress);
+    CharacterReview& answered = *progress.GetCategory(7).GetReviews().Find(CharacterId(7, 500));
+    for (auto _ : state) {
+        ++answered.reviews;
+        answered.due += std::chrono::hours{24};
+        benchmark::DoNotOptimize(store.SaveProgress(progress));
+    }
+}
+BENCHMARK(BM_SaveAfterOneAnswer)->Unit(benchmark::kMillisecond);
+
+// The first save after the file was opened, which looks at every review the file holds once.
+void BM_FirstSaveAfterOpen(benchmark::State& state)
+{
+    const TempConfig config;
+    HarunamiTest::FakeDatabase database(Categories);
+    {
+        ConfigStore store(config.File(), database);
+        store.SetClock([] { return Now; });
+        UserProgress progress = ScheduledLearner();
+        store.SaveProgress(progress);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<ConfigStore>(config.File(), database);
+        store->SetClock([] { return Now; });
+        const std::unique_ptr<UserProgress> progress = store->OpenUser("Learner");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store->SaveProgress(*progress));
+    }
+}
+BENCHMARK(BM_FirstSaveAfterOpen)->Unit(benchmark::kMillisecond);
+
+// Only the writing of the bytes each of the two saves above writes (to a temporary file, flushed to disk,
+// renamed over the file): the part of a save that no work on the document can shorten.
+void WriteBytesOf(benchmark::State& state, UserProgress progress)
+{
+    const TempConfig config;
+    HarunamiTest::FakeDatabase database(Categories);
+    {
+        ConfigStore store(config.File(), database);
+        store.SetClock([] { return Now; });
+        store.SaveProgress(progress);
+    }
+    std::string bytes;
+    {
+        std::ifstream in(config.File(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (auto _ : state) {
+        AtomicFileWriter file(config.File());
+        file.Write(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(file.Commit());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_WriteBytesWithReviews(benchmark::State& state)
+{
+    WriteBytesOf(state, ScheduledLearner());
+}
+BENCHMARK(BM_WriteBytesWithReviews)->Unit(benchmark::kMillisecond);
+
+void BM_WriteBytesWithoutReviews(benchmark::State& state)
+{
+    WriteBytesOf(state, UnscheduledLearner());
+}
+BENCHMARK(BM_WriteBytesWithoutReviews)->Unit(benchmark::kMillisecond);
 
 void BM_OpenUserWithReviews(benchmark::State& state)
 {

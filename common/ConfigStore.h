@@ -82,7 +82,7 @@ private:
     IDatabase* m_database = nullptr;
     Clock m_clock = SystemClock();
     // The units with content of their own in a user's element, the reviews first; after the clock, which
-    // the reviews read.
+    // the reviews read. They serve the one document: the reviews remember what its elements hold.
     std::vector<std::unique_ptr<IProgressExtension>> m_extensions;
     ChangedOnDiskQuestion m_changedOnDiskQuestion;
 };

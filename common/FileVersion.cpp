@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "common/FileVersion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,47 +63,74 @@ std::optional<FileStamp> StampOf(int descriptor)
     return StampFrom(info);
 }
 
-void ContentDigest::Mix(std::uint64_t word)
+void ContentDigest::Mix(std::uint64_t& value, std::uint64_t word)
 {
-    m_value = (m_value ^ word) * FnvPrime;
-    m_value ^= m_value >> 29;
+    value = (value ^ word) * FnvPrime;
+    value ^= value >> 29;
+}
+
+void ContentDigest::MixBlock(std::uint64_t (&lanes)[Lanes], const unsigned char* block)
+{
+    for (std::size_t lane = 0; lane < Lanes; ++lane) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, block + lane * sizeof word, sizeof word);
+        Mix(lanes[lane], word);
+    }
 }
 
 void ContentDigest::Add(const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     m_length += size;
-    while (size > 0 && m_pendingSize > 0) {
-        m_pending[m_pendingSize++] = *bytes++;
-        --size;
-        if (m_pendingSize == sizeof m_pending) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, m_pending, sizeof word);
-            Mix(word);
-            m_pendingSize = 0;
-        }
-    }
     if (m_pendingSize > 0) {
-        return;
+        const std::size_t taken = std::min(size, sizeof m_pending - m_pendingSize);
+        std::memcpy(m_pending + m_pendingSize, bytes, taken);
+        m_pendingSize += taken;
+        bytes += taken;
+        size -= taken;
+        if (m_pendingSize < sizeof m_pending) {
+            return;
+        }
+        MixBlock(m_lanes, m_pending);
+        m_pendingSize = 0;
     }
-    for (; size >= sizeof(std::uint64_t); bytes += sizeof(std::uint64_t), size -= sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes, sizeof word);
-        Mix(word);
+    // Four independent lanes keep the multiplier busy, in locals the bytes cannot alias: a file of some
+    // megabytes is digested at every save.
+    static_assert(Lanes == 4);
+    std::uint64_t first = m_lanes[0];
+    std::uint64_t second = m_lanes[1];
+    std::uint64_t third = m_lanes[2];
+    std::uint64_t fourth = m_lanes[3];
+    for (; size >= sizeof m_pending; bytes += sizeof m_pending, size -= sizeof m_pending) {
+        std::uint64_t words[Lanes];
+        std::memcpy(words, bytes, sizeof words);
+        Mix(first, words[0]);
+        Mix(second, words[1]);
+        Mix(third, words[2]);
+        Mix(fourth, words[3]);
     }
+    m_lanes[0] = first;
+    m_lanes[1] = second;
+    m_lanes[2] = third;
+    m_lanes[3] = fourth;
     std::memcpy(m_pending, bytes, size);
     m_pendingSize = size;
 }
 
 std::uint64_t ContentDigest::Value() const
 {
-    ContentDigest last = *this;
-    std::uint64_t word = 0;
-    std::memcpy(&word, m_pending, m_pendingSize);
-    last.Mix(word);
+    std::uint64_t value = m_lanes[0];
+    for (std::size_t lane = 1; lane < Lanes; ++lane) {
+        Mix(value, m_lanes[lane]);
+    }
+    for (std::size_t at = 0; at < m_pendingSize; at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, m_pending + at, std::min(sizeof word, m_pendingSize - at));
+        Mix(value, word);
+    }
     // The length tells apart texts that differ only in trailing zero bytes.
-    last.Mix(m_length);
-    return last.m_value;
+    Mix(value, m_length);
+    return value;
 }
 
 std::uint64_t ContentDigest::Of(std::string_view bytes)

@@ -30,8 +30,8 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& file);
 // The stamp of an open file.
 std::optional<FileStamp> StampOf(int descriptor);
 
-// A 64-bit digest of bytes given in pieces, eight bytes at a time (a multiply-and-fold in the manner of
-// FNV): two versions of a file whose stamps differ are the same when their digests agree.
+// A 64-bit digest of bytes given in pieces, 32 bytes at a time in four lanes of eight (a multiply-and-fold
+// in the manner of FNV): two versions of a file whose stamps differ are the same when their digests agree.
 class ContentDigest
 {
 public:
@@ -44,12 +44,16 @@ public:
     static std::uint64_t Of(std::string_view bytes);
 
 private:
-    void Mix(std::uint64_t word);
+    static constexpr std::size_t Lanes = 4;
 
-    std::uint64_t m_value = 14695981039346656037ull;
+    static void Mix(std::uint64_t& value, std::uint64_t word);
+    static void MixBlock(std::uint64_t (&lanes)[Lanes], const unsigned char* block);
+
+    std::uint64_t m_lanes[Lanes] = {14695981039346656037ull, 14695981039346656037ull ^ 1u,
+                                    14695981039346656037ull ^ 2u, 14695981039346656037ull ^ 3u};
     std::uint64_t m_length = 0;
-    // The bytes of a word not complete yet.
-    unsigned char m_pending[8] = {};
+    // The bytes of a block not complete yet.
+    unsigned char m_pending[Lanes * sizeof(std::uint64_t)] = {};
     std::size_t m_pendingSize = 0;
 };
 

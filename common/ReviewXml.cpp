@@ -2,6 +2,7 @@
 #include "common/ReviewXml.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -150,12 +151,15 @@ Field FieldNamed(const char* name)
     return Other;
 }
 
-// A field that does not parse spoils the entry; a second copy of a known attribute is ignored.
-std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
+// A field that does not parse spoils the entry; a second copy of a known attribute is ignored. exact tells
+// whether the entry holds just what the review read from it: every field once, each within its bounds, so
+// that a save may leave the entry as it is.
+std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now, bool& exact)
 {
     CharacterReview review;
     std::optional<TimePoint> last;
     unsigned seen = 0;
+    exact = true;
     for (const pugi::xml_attribute attribute : node.attributes()) {
         const Field field = FieldNamed(attribute.name());
         const std::string_view value = attribute.value();
@@ -164,6 +168,7 @@ std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
             continue;
         }
         if ((seen & field) != 0) {
+            exact = false;
             continue;
         }
         seen |= field;
@@ -178,14 +183,19 @@ std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
             review.due = due.value_or(TimePoint{});
         } else if (field == Last) {
             last = ParseTime(value);
+            exact = exact && last.has_value();
         } else if (field == Stability || field == Difficulty) {
             const auto number = ParseFinite(value);
             parsed = number.has_value();
             (field == Stability ? review.memory.stability : review.memory.difficulty) = number.value_or(0.0);
         } else if (field == Reps) {
-            review.reviews = ParseCount<std::uint32_t>(value).value_or(0);
+            const auto reps = ParseCount<std::uint32_t>(value);
+            exact = exact && reps.has_value();
+            review.reviews = reps.value_or(0);
         } else {
-            review.lapses = ParseCount<std::uint16_t>(value).value_or(0);
+            const auto lapses = ParseCount<std::uint16_t>(value);
+            exact = exact && lapses.has_value();
+            review.lapses = lapses.value_or(0);
         }
         if (!parsed) {
             return std::nullopt;
@@ -195,6 +205,9 @@ std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
     if ((seen & Needed) != Needed) {
         return std::nullopt;
     }
+    constexpr unsigned All = Needed | Last | Reps | Lapses;
+    const MemoryState readMemory = review.memory;
+    const TimePoint readDue = review.due;
     review.memory.stability =
         std::clamp(review.memory.stability, Fsrs::MinimumStability, Fsrs::MaximumStability);
     review.memory.difficulty =
@@ -202,6 +215,8 @@ std::optional<CharacterReview> ReadReview(pugi::xml_node node, TimePoint now)
     review.due = ClampNear(review.due, now);
     const std::chrono::days interval{Fsrs::IntervalDays(review.memory.stability)};
     review.lastReview = ClampNear(last.value_or(review.due - interval), now);
+    exact = exact && seen == All && review.memory == readMemory && review.due == readDue && last &&
+            review.lastReview == *last;
     return review;
 }
 
@@ -216,45 +231,162 @@ template <typename Number> bool SetCount(pugi::xml_node node, const char* name, 
     return SetText(node, name, text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// Four decimals, trailing zeros dropped, say more than the model tells apart and keep the file small. The
-// value is first brought within the bounds, so that even a review set up wrongly in memory is written
-// clean.
-bool SetDecimal(pugi::xml_node node, const char* name, double value, double lowest, double highest)
+// Four decimals, trailing zeros dropped, say more than the model tells apart and keep the file small; a
+// value read back from them is written with the same text again. The value is first brought within the
+// bounds, so that even a review set up wrongly in memory is written clean.
+char* PutDecimal(char* out, double value, double lowest, double highest)
 {
     const double bounded = std::isnan(value) ? lowest : std::clamp(value, lowest, highest);
     const long long scaled = std::llround(bounded * 10000.0);
-    char text[32];
-    char* end = std::to_chars(text, text + sizeof text, scaled / 10000).ptr;
+    out = std::to_chars(out, out + 24, scaled / 10000).ptr;
     if (const long long fraction = scaled % 10000; fraction != 0) {
-        *end++ = '.';
-        end = PutDigits(end, fraction, 4);
-        while (end[-1] == '0') {
-            --end;
+        *out++ = '.';
+        out = PutDigits(out, fraction, 4);
+        while (out[-1] == '0') {
+            --out;
         }
     }
-    return SetText(node, name, text, end);
+    return out;
 }
 
-bool SetTime(pugi::xml_node node, const char* name, TimePoint moment)
-{
-    char text[TimeLength + 8];
-    return SetText(node, name, text, PutTime(text, moment));
-}
+// The attributes a save writes for a review, in their order, before those kept as read.
+constexpr std::size_t KnownCount = 7;
+constexpr std::array<const char*, KnownCount> KnownNames = {"id", "due", "last", "s", "d", "reps", "lapses"};
 
-bool WriteReview(pugi::xml_node progress, const CharacterReview& review)
+// The values of a review's known attributes as a save writes them.
+class ReviewText
 {
-    pugi::xml_node node = progress.append_child(ReviewElement);
-    bool written =
-        node && SetCount(node, "id", review.characterId) && SetTime(node, "due", review.due) &&
-        SetTime(node, "last", review.lastReview) &&
-        SetDecimal(node, "s", review.memory.stability, Fsrs::MinimumStability, Fsrs::MaximumStability) &&
-        SetDecimal(node, "d", review.memory.difficulty, Fsrs::MinimumDifficulty, Fsrs::MaximumDifficulty) &&
-        SetCount(node, "reps", review.reviews) && SetCount(node, "lapses", review.lapses);
-    for (const auto& [name, value] : review.otherAttributes) {
-        written = written && node.append_attribute(name.c_str()).set_value(value.c_str());
+public:
+    explicit ReviewText(const CharacterReview& review)
+    {
+        char* out = m_text.data();
+        const auto next = [this, &out](std::size_t field, char* end) {
+            m_ends[field] = static_cast<std::uint8_t>(end - m_text.data());
+            out = end;
+        };
+        next(0, std::to_chars(out, out + 8, review.characterId).ptr);
+        next(1, PutTime(out, review.due));
+        next(2, PutTime(out, review.lastReview));
+        next(3, PutDecimal(out, review.memory.stability, Fsrs::MinimumStability, Fsrs::MaximumStability));
+        next(4, PutDecimal(out, review.memory.difficulty, Fsrs::MinimumDifficulty, Fsrs::MaximumDifficulty));
+        next(5, std::to_chars(out, out + 12, review.reviews).ptr);
+        next(6, std::to_chars(out, out + 8, review.lapses).ptr);
     }
-    return written;
+
+    std::string_view Value(std::size_t field) const
+    {
+        const std::size_t begin = field == 0 ? 0 : m_ends[field - 1];
+        return {m_text.data() + begin, m_ends[field] - begin};
+    }
+
+private:
+    // Id, two times, two decimals of at most 10 characters each and two counts fit with room to spare.
+    std::array<char, 128> m_text{};
+    std::array<std::uint8_t, KnownCount> m_ends{};
+};
+
+bool SetValue(pugi::xml_attribute attribute, std::string_view value)
+{
+    return value == attribute.value() || attribute.set_value(value.data(), value.size());
 }
+
+// Makes the node hold the review's attributes as a save writes them. Usually the node holds them already,
+// or the same names with other values, which are set in place; else its attributes are written anew.
+// False when memory ran out.
+bool UpdateReview(pugi::xml_node node, const CharacterReview& review)
+{
+    const ReviewText text(review);
+    const std::size_t count = KnownCount + review.otherAttributes.size();
+    const auto nameAt = [&review](std::size_t field) {
+        return field < KnownCount ? KnownNames[field]
+                                  : review.otherAttributes[field - KnownCount].first.c_str();
+    };
+    const auto valueAt = [&review, &text](std::size_t field) {
+        return field < KnownCount ? text.Value(field)
+                                  : std::string_view(review.otherAttributes[field - KnownCount].second);
+    };
+    std::size_t field = 0;
+    pugi::xml_attribute attribute = node.first_attribute();
+    for (; attribute && field < count; attribute = attribute.next_attribute(), ++field) {
+        if (std::strcmp(attribute.name(), nameAt(field)) != 0) {
+            break;
+        }
+        if (!SetValue(attribute, valueAt(field))) {
+            return false;
+        }
+    }
+    if (field == count && !attribute) {
+        return true;
+    }
+    node.remove_attributes();
+    for (field = 0; field < count; ++field) {
+        const std::string_view value = valueAt(field);
+        if (!node.append_attribute(nameAt(field)).set_value(value.data(), value.size())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ReviewSchedule::const_iterator LowerBound(const ReviewSchedule& reviews, std::uint16_t id)
+{
+    return std::lower_bound(
+        reviews.begin(), reviews.end(), id,
+        [](const CharacterReview& entry, std::uint16_t wanted) { return entry.characterId < wanted; });
+}
+
+bool SameReview(const CharacterReview& first, const CharacterReview& second)
+{
+    return first.characterId == second.characterId && first.memory == second.memory &&
+           first.due == second.due && first.lastReview == second.lastReview &&
+           first.reviews == second.reviews && first.lapses == second.lapses &&
+           first.otherAttributes == second.otherAttributes;
+}
+
+// Whether the character's entry is known to hold the review: it holds the earlier one (as read exactly or
+// last written), and the values are the same. The review is at the position in its schedule, as it
+// usually was in the earlier one.
+bool WrittenAlready(const ReviewSchedule* lastWritten, const CharacterReview& review, std::ptrdiff_t position)
+{
+    if (lastWritten == nullptr) {
+        return false;
+    }
+    const bool samePosition = position < static_cast<std::ptrdiff_t>(lastWritten->Count()) &&
+                              (lastWritten->begin() + position)->characterId == review.characterId;
+    const CharacterReview* earlier =
+        samePosition ? &*(lastWritten->begin() + position) : lastWritten->Find(review.characterId);
+    return earlier != nullptr && SameReview(*earlier, review);
+}
+
+// Whether the reviews of held characters are those of the schedule, in the same order.
+bool SameReviews(const ReviewSchedule& schedule, const ReviewSchedule& reviews, const CharacterIdSet& held)
+{
+    auto earlier = schedule.begin();
+    for (const CharacterReview& review : reviews) {
+        if (!held.Contains(review.characterId)) {
+            continue;
+        }
+        if (earlier == schedule.end() || !SameReview(*earlier, review)) {
+            return false;
+        }
+        ++earlier;
+    }
+    return earlier == schedule.end();
+}
+
+bool IsReview(pugi::xml_node node)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), ReviewElement) == 0;
+}
+
+pugi::xml_node NextReview(pugi::xml_node node)
+{
+    while (node && !IsReview(node)) {
+        node = node.next_sibling();
+    }
+    return node;
+}
+
 } // namespace
 
 std::string FormatTime(TimePoint moment)
@@ -280,30 +412,87 @@ std::optional<TimePoint> ParseTime(std::string_view text)
            std::chrono::seconds{second};
 }
 
-void ReadReviews(pugi::xml_node progress, CategoryProgress& category, TimePoint now)
+bool ReadReviews(pugi::xml_node progress, CategoryProgress& category, TimePoint now)
 {
     pugi::xml_node node = progress.child(ReviewElement);
     if (!node) {
-        return;
-    }
-    const CharacterIdSet held = HeldIds(category);
-    for (; node; node = node.next_sibling(ReviewElement)) {
-        std::optional<CharacterReview> review = ReadReview(node, now);
-        if (review && held.Contains(review->characterId)) {
-            category.GetReviews().Add(std::move(*review));
-        }
-    }
-}
-
-bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category)
-{
-    if (category.GetReviews().Count() == 0) {
         return true;
     }
     const CharacterIdSet held = HeldIds(category);
-    for (const CharacterReview& review : category.GetReviews()) {
-        if (held.Contains(review.characterId) && !WriteReview(progress, review)) {
+    bool exact = true;
+    for (; node; node = node.next_sibling(ReviewElement)) {
+        bool entryExact = false;
+        std::optional<CharacterReview> review = ReadReview(node, now, entryExact);
+        const bool taken =
+            review && held.Contains(review->characterId) && category.GetReviews().Add(std::move(*review));
+        exact = exact && entryExact && taken;
+    }
+    return exact;
+}
+
+namespace {
+bool UpdateReviews(pugi::xml_node progress, const ReviewSchedule& reviews, const CharacterIdSet& held,
+                   const ReviewSchedule* lastWritten)
+{
+    pugi::xml_node node = NextReview(progress.first_child());
+    CharacterIdSet written;
+    // The file lists the reviews in id order, as the schedule holds them: each is usually the next one.
+    auto next = reviews.begin();
+    while (node) {
+        const pugi::xml_node following = NextReview(node.next_sibling());
+        const std::optional<std::uint16_t> id = ParseCount<std::uint16_t>(node.attribute("id").value());
+        const CharacterReview* review = nullptr;
+        if (id && held.Contains(*id) && !written.Contains(*id)) {
+            if (next == reviews.end() || next->characterId != *id) {
+                next = LowerBound(reviews, *id);
+            }
+            if (next != reviews.end() && next->characterId == *id) {
+                review = &*next++;
+            }
+        }
+        // Entries of characters without a review, and second entries, go; the others hold what memory holds.
+        if (review == nullptr) {
+            progress.remove_child(node);
+        } else if (!WrittenAlready(lastWritten, *review, next - 1 - reviews.begin()) &&
+                   !UpdateReview(node, *review)) {
             return false;
+        } else {
+            written.Insert(*id);
+        }
+        node = following;
+    }
+    for (const CharacterReview& review : reviews) {
+        if (held.Contains(review.characterId) && !written.Contains(review.characterId)) {
+            const pugi::xml_node added = progress.append_child(ReviewElement);
+            if (!added || !UpdateReview(added, review)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category,
+                  std::optional<ReviewSchedule>& written)
+{
+    const ReviewSchedule& reviews = category.GetReviews();
+    if (reviews.Count() == 0 && !written && !NextReview(progress.first_child())) {
+        return true;
+    }
+    const CharacterIdSet held = HeldIds(category);
+    if (written && SameReviews(*written, reviews, held)) {
+        return true;
+    }
+    if (!UpdateReviews(progress, reviews, held, written ? &*written : nullptr)) {
+        written.reset();
+        return false;
+    }
+    written.emplace();
+    for (const CharacterReview& review : reviews) {
+        if (held.Contains(review.characterId)) {
+            written->Add(review);
         }
     }
     return true;

@@ -18,7 +18,8 @@ namespace HarunamiCommon {
 // Kept beside the lists whose characters they schedule, a review needs no category id of its own, and a
 // version that reads only the lists reads the file as before. Each "User" holds one "ReviewLog" with a
 // "Day" per local day on which reviews were answered: <Day date="2026-12-12" reviews="20" lapses="3"/>.
-// Both are the store's own content, written anew from memory by every save.
+// Both are the store's own content, written from memory by every save; elements and attributes that a
+// newer version adds inside a Review stay.
 namespace ReviewXml {
 inline constexpr const char* ReviewElement = "Review";
 inline constexpr const char* LogElement = "ReviewLog";
@@ -35,10 +36,20 @@ std::optional<TimePoint> ParseTime(std::string_view text);
 // its character is neither learned nor untested in the category, or when an earlier entry has the id.
 // Values out of range are clamped: stability and difficulty to the model's bounds, due and last review
 // times to within the longest interval of now. A missing last review is taken as one interval before due.
-void ReadReviews(pugi::xml_node progress, CategoryProgress& category, TimePoint now);
-// Appends a "Review" for each scheduled character that is learned or untested in the category; false when
+// Tells whether the element holds just the category's schedule as read: every entry read and taken with
+// every field once and within its bounds, so that WriteReviews may leave the entries of unchanged reviews
+// as they are.
+bool ReadReviews(pugi::xml_node progress, CategoryProgress& category, TimePoint now);
+// Makes the "Review" children of a "Progress" element hold the category's schedule: one per scheduled
+// character that is learned or untested in the category. An entry that holds its review already is left
+// as it is, one whose values changed is updated where it stands, a missing one is appended, and entries of
+// characters without a review and second entries for an id are removed. False when memory ran out.
+// written is what the element holds, as the last call wrote it or an exact read found it, else none: an
+// entry whose review has not changed since is taken to hold it without a look at its attributes, and when
+// none changed the element is not looked at further. Afterwards it is what this call wrote; none when
 // memory ran out.
-bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category);
+bool WriteReviews(pugi::xml_node progress, const CategoryProgress& category,
+                  std::optional<ReviewSchedule>& written);
 
 // Reads the first "ReviewLog" child of a "User" element; days that do not parse are skipped.
 void ReadLog(pugi::xml_node user, ReviewLog& log);

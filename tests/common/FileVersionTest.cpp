@@ -20,7 +20,7 @@ TEST(FileVersionTest, DigestIsTheSameForAnySplitIntoPiecesAndTellsVersionsApart)
         text += static_cast<char>(i * 7 + 3);
     }
     const std::uint64_t whole = ContentDigest::Of(text);
-    for (const std::size_t piece : {1, 3, 7, 8, 9, 64, 999}) {
+    for (const std::size_t piece : {1, 3, 7, 8, 9, 31, 32, 33, 64, 999}) {
         ContentDigest digest;
         for (std::size_t at = 0; at < text.size(); at += piece) {
             const std::string_view part = std::string_view(text).substr(at, piece);
@@ -30,7 +30,7 @@ TEST(FileVersionTest, DigestIsTheSameForAnySplitIntoPiecesAndTellsVersionsApart)
     }
     // One byte changed anywhere, a byte more or less, trailing zero bytes: each another version.
     std::set<std::uint64_t> digests = {whole};
-    for (const std::size_t at : {0, 5, 8, 500, 999}) {
+    for (const std::size_t at : {0, 5, 8, 27, 500, 999}) {
         std::string changed = text;
         changed[at] = static_cast<char>(changed[at] + 1);
         digests.insert(ContentDigest::Of(changed));
@@ -39,7 +39,7 @@ TEST(FileVersionTest, DigestIsTheSameForAnySplitIntoPiecesAndTellsVersionsApart)
     digests.insert(ContentDigest::Of(text + '\0'));
     digests.insert(ContentDigest::Of(text + std::string(8, '\0')));
     digests.insert(ContentDigest::Of(""));
-    EXPECT_EQ(digests.size(), 10u);
+    EXPECT_EQ(digests.size(), 11u);
 }
 
 TEST(FileVersionTest, OnlyARegularFileIsRead)
