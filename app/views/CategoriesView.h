@@ -3,6 +3,7 @@
 
 #include "app/views/ViewWidget.h"
 #include "common/IDatabase.h"
+#include "common/ReviewScheduler.h"
 #include "common/UserProgress.h"
 
 #include <QIcon>
@@ -37,6 +38,12 @@ public:
     void SetUser(HarunamiCommon::UserProgress* progress);
     // Recomputes the text and image of the selected row from the user's progress; nothing without one.
     void RefreshSelectedCategory();
+    // Recomputes the text and image of every row and the Review button, after a review of many categories.
+    void RefreshAllCategories();
+    // Where the due counts take their time from; the system's clock unless replaced.
+    void SetClock(HarunamiCommon::Clock clock);
+    // Learned characters due for review in all categories of the user; 0 without one.
+    std::size_t DueCount() const;
     // The category id chosen by the last Open.
     std::uint16_t GetSelectedCategory() const { return m_selectedCategory; }
 
@@ -46,10 +53,13 @@ public:
     FittedLabel& UserName() const { return *m_userName; }
     QTreeWidget& List() const { return *m_list; }
     QPushButton& OpenButton() const { return *m_open; }
+    QPushButton& ReviewButton() const { return *m_review; }
 
 signals:
     // The learner opened the selected category, whose id GetSelectedCategory gives.
     void categoryOpened(int categoryId);
+    // The learner asked to review the due characters of all categories.
+    void reviewRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +70,7 @@ private:
     void ShowRow(QTreeWidgetItem& row, const HarunamiCommon::Category& category);
     void Open();
     void OpenOnDoubleClick();
+    void RequestReview();
 
     HarunamiCommon::IDatabase* m_database = nullptr;
     HarunamiCommon::UserProgress* m_progress = nullptr;
@@ -68,6 +79,10 @@ private:
     FittedLabel* m_userName = nullptr;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_open = nullptr;
+    QPushButton* m_review = nullptr;
+    HarunamiCommon::ReviewScheduler m_scheduler;
+    // Categories in the list, as the database counted them when the user was set.
+    std::uint16_t m_categoryCount = 0;
 };
 
 } // namespace Harunami
