@@ -534,6 +534,8 @@ private slots:
               Item{&frame->ZoomOutAction(), "Zoom &Out", false, QKeySequence::ZoomOut},
               Item{&frame->ResetZoomAction(), "&Reset Zoom", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
               Item{&frame->GuideLinesAction(), "&Guide Lines", false, {}},
+              Item{&frame->ReviewAction(), "&Review", false, QKeySequence(Qt::CTRL | Qt::Key_R)},
+              Item{&frame->StatisticsAction(), "&Statistics", false, {}},
               Item{&frame->ContentsAction(), "&Contents", true, {}},
               Item{&frame->WebSiteAction(), "&Velmora Software site", false, {}},
               Item{&frame->AboutAction(), "&About", false, {}}}) {
@@ -547,7 +549,8 @@ private slots:
             menus << action->text();
         }
         QCOMPARE(menus,
-                 (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help")}));
+                 (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Learned"),
+                              QStringLiteral("&Help")}));
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
