@@ -416,7 +416,8 @@ void MainFrame::ShowStatistics()
         return;
     }
     CatchDataErrors(*this, [this] {
-        StatisticsDialog dialog(StatisticsData::Gather(*m_userProgress, GetDatabase(), m_scheduler.Now()), this);
+        StatisticsDialog dialog(StatisticsData::Gather(*m_userProgress, GetDatabase(), m_scheduler.Now()),
+                                this);
         dialog.exec();
     });
 }

@@ -71,8 +71,8 @@ StatisticsData StatisticsData::Gather(const HarunamiCommon::UserProgress& progre
     return data;
 }
 
-DayBarsPicture::DayBarsPicture(std::vector<std::uint32_t> counts, std::chrono::sys_days firstDay, QColor colour,
-                               QWidget* parent)
+DayBarsPicture::DayBarsPicture(std::vector<std::uint32_t> counts, std::chrono::sys_days firstDay,
+                               QColor colour, QWidget* parent)
     : QWidget(parent), m_counts(std::move(counts)), m_firstDay(firstDay), m_colour(colour)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -125,7 +125,8 @@ void DayBarsPicture::paintEvent(QPaintEvent*)
     // The first, the middle and the last day, enough to place the others.
     const int labelTop = plot.bottom() + Gap;
     for (const int i : {0, count / 2, count - 1}) {
-        const QString label = QLocale().toString(DateOf(m_firstDay + std::chrono::days{i}), QStringLiteral("d MMM"));
+        const QString label =
+            QLocale().toString(DateOf(m_firstDay + std::chrono::days{i}), QStringLiteral("d MMM"));
         const int centre = plot.left() + static_cast<int>((i + 0.5) * slot);
         const int labelWidth = metrics.horizontalAdvance(label);
         const int left = std::clamp(centre - labelWidth / 2, 0, std::max(0, width() - labelWidth));
@@ -210,7 +211,8 @@ void CategoryBarsPicture::paintEvent(QPaintEvent*)
             painter.fillRect(QRect(whole.left() + learned, whole.top(), untested, whole.height()),
                              UntestedColour());
         }
-        painter.drawText(QRect(whole.right() + Gap, top, countWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRect(whole.right() + Gap, top, countWidth, rowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("%1/%2").arg(bar.counts.learned).arg(total));
     }
 }

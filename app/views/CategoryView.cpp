@@ -82,7 +82,8 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     layout->addWidget(m_back, 0, 1);
     layout->addWidget(m_learned, 1, 0, 1, 2);
     QBoxLayout* learnedButtons = SplitButtonRow(m_retest, m_forget);
-    learnedButtons->insertWidget(1, m_reviewButton);
+    learnedButtons->insertStretch(1);
+    learnedButtons->insertWidget(2, m_reviewButton);
     layout->addLayout(learnedButtons, 2, 0, 1, 2);
     layout->addWidget(m_untestedLabel, 3, 0, 1, 2);
     layout->addWidget(m_untested, 4, 0, 1, 2);
@@ -283,7 +284,8 @@ void CategoryView::UpdateControls()
     m_learnAction->setEnabled(lesson);
     const std::size_t due = DueCount();
     m_reviewButton->setEnabled(due > 0);
-    m_reviewButton->setText(due > 0 ? QStringLiteral("Re&view (%1 due)").arg(due) : QStringLiteral("Re&view"));
+    m_reviewButton->setText(due > 0 ? QStringLiteral("Re&view (%1 due)").arg(due)
+                                    : QStringLiteral("Re&view"));
     m_untested->SetEmptyText(lesson ? LessonHint() : CategoryComplete());
     SetDefaultButton(untested > 0 ? m_test : m_lesson);
 }

@@ -2,13 +2,17 @@
 #include "app/views/ReviewView.h"
 
 #include "app/canvas/InputCanvas.h"
+#include "app/render/DrawingSurface.h"
+#include "app/render/StrokeRenderer.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/Services.h"
 #include "app/views/CharacterRecords.h"
 #include "app/views/ReadingTestPage.h"
 #include "app/views/ViewLayout.h"
 #include "app/views/WritingTestPage.h"
+#include "common/Exceptions.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -18,6 +22,9 @@
 namespace Harunami {
 
 namespace {
+
+// The side of a character drawn in the summary, in logical pixels.
+constexpr int SummaryGlyphSide = 40;
 
 QString GradeName(HarunamiCommon::ReviewGrade grade)
 {
@@ -69,6 +76,7 @@ ReviewView::ReviewView(QWidget* parent) : ViewWidget(parent)
     m_summaryTitle->setWordWrap(true);
     m_summaryList = new QListWidget(m_summary);
     m_summaryList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_summaryList->setIconSize(QSize(SummaryGlyphSide, SummaryGlyphSide));
     auto* summaryLayout = new QVBoxLayout(m_summary);
     summaryLayout->setContentsMargins(ViewMargins());
     summaryLayout->setSpacing(RowSpacing());
@@ -158,7 +166,7 @@ void ReviewView::AskCurrent()
     // A character that cannot be read is reported; the close request that follows ends the session.
     ShowPage(loaded ? page : nullptr);
     m_progressLabel->setText(
-        QStringLiteral("Character %1 of %2").arg(m_index + 1).arg(static_cast<qsizetype>(m_reviews.size())));
+        QStringLiteral("Review %1 of %2").arg(m_index + 1).arg(static_cast<qsizetype>(m_reviews.size())));
 }
 
 void ReviewView::ShowPage(QWidget* page)
@@ -192,7 +200,30 @@ void ReviewView::ApplyCurrent()
         m_scheduler.Review(*m_progress, review.categoryId, review.characterId, GradeOf(m_answer));
     // A character forgotten meanwhile has no review left to move.
     if (outcome) {
-        m_results.push_back({review, *outcome, FactText(m_currentCharacter->GetMeaning())});
+        m_results.push_back({review, *outcome, FactText(m_currentCharacter->GetMeaning()),
+                             DrawGlyph(m_currentCharacter->GetElementId())});
+    }
+}
+
+QImage ReviewView::DrawGlyph(std::uint16_t elementId)
+{
+    // The summary does without the picture rather than stop the session over it.
+    try {
+        const std::unique_ptr<HarunamiCommon::Element> element = LoadDrawnElement(*m_database, elementId);
+        const HarunamiCommon::ElementVariant* variant = DrawnVariant(element.get());
+        if (variant == nullptr) {
+            return {};
+        }
+        const qreal ratio = devicePixelRatioF();
+        QImage image(QSize(SummaryGlyphSide, SummaryGlyphSide) * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(palette().color(QPalette::Base));
+        DrawingSurface surface(image);
+        RenderVariantSmooth(surface, QRect(2, 2, SummaryGlyphSide - 4, SummaryGlyphSide - 4), *variant,
+                            palette().color(QPalette::Text), 1.5);
+        return image;
+    } catch (const HarunamiCommon::DatabaseLoadException&) {
+        return {};
     }
 }
 
@@ -253,7 +284,11 @@ void ReviewView::ShowSummary(bool ended)
     m_summaryTitle->setText(lines.isEmpty() ? QString() : lines.front());
     m_summaryList->clear();
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        m_summaryList->addItem(lines[i]);
+        auto* item = new QListWidgetItem(lines[i], m_summaryList);
+        const QImage& glyph = m_results[static_cast<std::size_t>(i - 1)].glyph;
+        if (!glyph.isNull()) {
+            item->setIcon(QIcon(QPixmap::fromImage(glyph)));
+        }
     }
     m_progressLabel->clear();
     ShowPage(m_summary);

@@ -6,6 +6,7 @@
 #include "common/IDatabase.h"
 #include "common/ReviewScheduler.h"
 
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,8 @@ struct ReviewResult
     HarunamiCommon::ReviewOutcome outcome;
     // The character's meaning as the summary shows it.
     QString meaning;
+    // The character as the summary draws it beside its line; null when it could not be drawn.
+    QImage glyph;
 };
 
 // A review session of learned characters: each is asked once on the writing page, then once on the reading
@@ -89,6 +92,7 @@ private:
     void PageAnswered(TestPage* page, bool right);
     void ApplyCurrent();
     void ShowSummary(bool ended);
+    QImage DrawGlyph(std::uint16_t elementId);
     void Next();
     void Abort();
     TestPage* CurrentPage() const;

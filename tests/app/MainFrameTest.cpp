@@ -548,9 +548,8 @@ private slots:
         for (QAction* action : frame->menuBar()->actions()) {
             menus << action->text();
         }
-        QCOMPARE(menus,
-                 (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Learned"),
-                              QStringLiteral("&Help")}));
+        QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"),
+                                     QStringLiteral("&Learned"), QStringLiteral("&Help")}));
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }

@@ -2,10 +2,9 @@
 // Reviews through the main frame: the due counts of the two views, the Review buttons and menu item, the
 // order and size of a session, the save at its end and the schedule a passed test gives.
 #include "app/MainFrame.h"
-
+#include "app/canvas/InputCanvas.h"
 #include "app/shell/Application.h"
 #include "app/shell/ProgramSettings.h"
-#include "app/canvas/InputCanvas.h"
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
 #include "app/views/ReadingTestPage.h"
@@ -18,6 +17,7 @@
 #include "support/FrameTestWorld.h"
 #include "support/PendingWork.h"
 #include "support/TestPageSupport.h"
+#include "support/WidgetPictures.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -75,8 +75,8 @@ std::string ScheduledNumbers(const std::vector<std::pair<std::uint16_t, int>>& d
 }
 
 // Overdue: 3 by five days, 1 by two days, 4 by an hour; not due: 0, 2 and 5.
-const std::vector<std::pair<std::uint16_t, int>> kSchedule = {{0, 20}, {1, -48}, {2, 240},
-                                                              {3, -120}, {4, -1}, {5, 30}};
+const std::vector<std::pair<std::uint16_t, int>> kSchedule = {{0, 20},   {1, -48}, {2, 240},
+                                                              {3, -120}, {4, -1},  {5, 30}};
 
 // Answers both pages of the character the review view asks, right, and returns its id.
 int ReviewRight(MainFrame& frame)
@@ -89,14 +89,18 @@ int ReviewRight(MainFrame& frame)
     const HarunamiCommon::ElementVariant variant = Learner::VariantOf(id);
     HarunamiTest::WriteStrokes(review.WritingPage().Input(), variant, 0, variant.GetStrokeCount());
     RunPendingWork();
+    HarunamiTest::SaveWidgetPicture(frame, QStringLiteral("review-writing"));
     Learner::Press(review.NextButton());
     ReadingTestPage& page = review.ReadingPage();
     const std::string on = review.CurrentCharacter()->GetOnReading().value_or("");
     const std::string kun = review.CurrentCharacter()->GetKunReading().value_or("");
     using HarunamiTest::Group;
-    HarunamiTest::ClickRadio(page, Group::On, HarunamiTest::ReadingButtons(page, Group::On, on, true).front());
-    HarunamiTest::ClickRadio(page, Group::Kun, HarunamiTest::ReadingButtons(page, Group::Kun, kun, true).front());
+    HarunamiTest::ClickRadio(page, Group::On,
+                             HarunamiTest::ReadingButtons(page, Group::On, on, true).front());
+    HarunamiTest::ClickRadio(page, Group::Kun,
+                             HarunamiTest::ReadingButtons(page, Group::Kun, kun, true).front());
     RunPendingWork();
+    HarunamiTest::SaveWidgetPicture(frame, QStringLiteral("review-reading"));
     Learner::Press(review.NextButton());
     return id;
 }
@@ -150,11 +154,13 @@ private slots:
         QCOMPARE(frame->CurrentView(), &frame->Review());
         const int savesBefore = world.Services().progressSaves;
         Ids asked;
-        while (frame->CurrentView() == &frame->Review() && !frame->Review().ShowsSummary() && asked.size() < 5) {
+        while (frame->CurrentView() == &frame->Review() && !frame->Review().ShowsSummary() &&
+               asked.size() < 5) {
             asked.push_back(static_cast<std::uint16_t>(ReviewRight(*frame)));
         }
         QCOMPARE(asked, (Ids{3, 1}));
         QVERIFY(frame->Review().ShowsSummary());
+        HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("review-summary"));
         Learner::Press(frame->Review().NextButton());
         QCOMPARE(frame->CurrentView(), &frame->Categories());
         QCOMPARE(world.Services().progressSaves, savesBefore + 1);
@@ -186,6 +192,7 @@ private slots:
         learner.OpenCategory(QStringLiteral("Numbers"));
         CategoryView& category = frame->Category();
         QCOMPARE(MarkedCells(category.LearnedList()), (Ids{1, 3, 4}));
+        HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("category-due-marks"));
         QCOMPARE(category.ReviewButton().text(), QStringLiteral("Re&view (3 due)"));
 
         frame->ReviewAction().trigger();

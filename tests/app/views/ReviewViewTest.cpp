@@ -196,10 +196,11 @@ private slots:
         QTest::addColumn<Reading>("reading");
         QTest::addColumn<ReviewGrade>("grade");
         QTest::newRow("right at the first try") << Writing::Clean << Reading::Right << ReviewGrade::Good;
-        QTest::newRow("a stroke rejected on the way") << Writing::StrokeRejected << Reading::Right
-                                                      << ReviewGrade::Hard;
+        QTest::newRow("a stroke rejected on the way")
+            << Writing::StrokeRejected << Reading::Right << ReviewGrade::Hard;
         QTest::newRow("character looked at") << Writing::Looked << Reading::Right << ReviewGrade::Again;
-        QTest::newRow("wrong reading picked") << Writing::Clean << Reading::WrongPickFirst << ReviewGrade::Again;
+        QTest::newRow("wrong reading picked")
+            << Writing::Clean << Reading::WrongPickFirst << ReviewGrade::Again;
         QTest::newRow("stroke rejected and wrong reading")
             << Writing::StrokeRejected << Reading::WrongPickFirst << ReviewGrade::Again;
     }
@@ -244,9 +245,9 @@ private slots:
             asked << session.Question() + QStringLiteral(" / ") + session.view->ProgressLabel().text();
             QVERIFY(session.Review(Writing::Clean, Reading::Right));
         }
-        QCOMPARE(asked, (QStringList{QStringLiteral("4 writing / Character 1 of 3"),
-                                     QStringLiteral("1 writing / Character 2 of 3"),
-                                     QStringLiteral("3 writing / Character 3 of 3")}));
+        QCOMPARE(asked, (QStringList{QStringLiteral("4 writing / Review 1 of 3"),
+                                     QStringLiteral("1 writing / Review 2 of 3"),
+                                     QStringLiteral("3 writing / Review 3 of 3")}));
         QCOMPARE(session.Question(), QStringLiteral("summary"));
         const QStringList lines = session.view->SummaryLines();
         QCOMPARE(lines.size(), 4);
@@ -280,9 +281,11 @@ private slots:
         QVERIFY(session.view->Results()[0].outcome.returnedToLearn);
         QVERIFY(!session.view->Results()[1].outcome.returnedToLearn);
         const QStringList lines = session.view->SummaryLines();
-        QCOMPARE(lines[0], QStringLiteral("2 characters reviewed: 0 good, 0 hard, 2 again. Forgotten too often, back "
-                                          "to the characters to be learned: one."));
-        QCOMPARE(lines[1], QStringLiteral("one: Again, forgotten 4 times; back to the characters to be learned"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("2 characters reviewed: 0 good, 0 hard, 2 again. Forgotten too often, back "
+                                "to the characters to be learned: one."));
+        QCOMPARE(lines[1],
+                 QStringLiteral("one: Again, forgotten 4 times; back to the characters to be learned"));
     }
 
     // Abort before any character keeps everything; after one it shows what that one did and keeps the rest.
@@ -307,8 +310,9 @@ private slots:
         RunPendingWork();
         QVERIFY(session.ends.Names().isEmpty());
         QCOMPARE(session.Question(), QStringLiteral("summary"));
-        QCOMPARE(session.view->SummaryLines()[0],
-                 QStringLiteral("1 character reviewed before the session was aborted: 1 good, 0 hard, 0 again."));
+        QCOMPARE(
+            session.view->SummaryLines()[0],
+            QStringLiteral("1 character reviewed before the session was aborted: 1 good, 0 hard, 0 again."));
         QVERIFY(ReviewOf(progress, 1).due > kNow);
         QCOMPARE(ReviewOf(progress, 2).due, ReviewOf(LearnedProgress(), 2).due);
         session.Press(session.Next());
