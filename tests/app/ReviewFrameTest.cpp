@@ -20,10 +20,12 @@
 #include "support/WidgetPictures.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
+#include <QVariant>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -175,6 +177,37 @@ private slots:
             QVERIFY(saved.substr(at + entry.size(), 20) > Time(kNow));
             QVERIFY(saved.find("last=\"" + Time(kNow) + "\"", at) != std::string::npos);
         }
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
+    // The setting limits a session; a value that is not a size from 1 to 1000 counts as none (20).
+    void SessionSizeSetting_data()
+    {
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("not set") << QVariant() << QStringLiteral("Review 1 of 3");
+        QTest::newRow("one") << QVariant(1) << QStringLiteral("Review 1 of 1");
+        QTest::newRow("zero") << QVariant(0) << QStringLiteral("Review 1 of 3");
+        QTest::newRow("negative") << QVariant(-4) << QStringLiteral("Review 1 of 3");
+        QTest::newRow("not a number") << QVariant(QStringLiteral("many")) << QStringLiteral("Review 1 of 3");
+        QTest::newRow("beyond 1000") << QVariant(100000) << QStringLiteral("Review 1 of 3");
+    }
+    void SessionSizeSetting()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(QString, first);
+        TestWorld world;
+        world.WriteConfig(FrameTest::ConfigXml({{"Anna", ScheduledNumbers(kSchedule)}}, "Anna"));
+        if (setting.isValid()) {
+            OpenProgramSettings()->setValue(QLatin1String(SettingKeys::ReviewSessionSize), setting);
+        }
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        frame->SetClock([] { return kNow; });
+        frame->ReviewAction().trigger();
+        RunPendingWork();
+        QCOMPARE(frame->CurrentView(), &frame->Review());
+        QCOMPARE(frame->Review().ProgressLabel().text(), first);
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 
