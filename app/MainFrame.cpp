@@ -372,7 +372,6 @@ void MainFrame::ReviewFromMenu()
     if (m_closed || !m_userProgress) {
         return;
     }
-    // Not in the middle of a lesson, a test or another review.
     if (m_currentView == m_categoryView && m_currentCategory != nullptr) {
         CatchDataErrors(*this, [this] { StartReview(false); });
     } else if (m_currentView == m_categoriesView) {
@@ -389,9 +388,7 @@ void MainFrame::StartReview(bool wholeCategoryList)
     std::vector<HarunamiCommon::DueReview> due =
         wholeCategoryList ? m_scheduler.DueReviews(*m_userProgress, GetDatabase().CategoryCount(), limit)
                           : m_scheduler.DueReviews(*m_currentCategory, limit);
-    if (due.empty()) {
-        return;
-    }
+    // Nothing due still opens the view: its summary says so, which the menu item would otherwise not.
     m_reviewOfAllCategories = wholeCategoryList;
     m_reviewView->Start(*m_userProgress, std::move(due));
     ShowView(*m_reviewView);
@@ -429,6 +426,8 @@ void MainFrame::ShowView(QWidget& view)
     }
     QWidget* previous = m_currentView;
     m_currentView = &view;
+    // A review starts from the two lists only, never in the middle of a lesson, a test or a review.
+    m_reviewAction->setEnabled(&view == m_categoriesView || &view == m_categoryView);
     view.show();
     if (previous != nullptr) {
         previous->hide();

@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 
-    // A character that passes a test is first due a day later.
+    // A character that passes a test is first due a day later; the menu reviews only from the two lists.
     void PassedTestSchedulesTheCharacter()
     {
         TestWorld world;
@@ -270,11 +270,23 @@ private slots:
         Learner learner(*frame);
         learner.OpenCategory(QStringLiteral("Numbers"));
         learner.Press(frame->Category().TestButton());
+        // No review starts in the middle of a test.
+        QVERIFY(!frame->ReviewAction().isEnabled());
         learner.FinishTest();
         QCOMPARE(FrameTest::Learned(*frame->CurrentCategory()), Ids{7});
         const HarunamiCommon::CharacterReview* review = frame->CurrentCategory()->GetReviews().Find(7);
         QVERIFY(review != nullptr);
         QCOMPARE(review->due, kNow + 24h);
+
+        // Nothing is due yet: the menu item says so instead of doing nothing.
+        QVERIFY(frame->ReviewAction().isEnabled());
+        QVERIFY(!frame->Category().ReviewButton().isEnabled());
+        frame->ReviewAction().trigger();
+        RunPendingWork();
+        QVERIFY(frame->Review().ShowsSummary());
+        QCOMPARE(frame->Review().SummaryLines(), QStringList{QStringLiteral("Nothing is due for review.")});
+        Learner::Press(frame->Review().NextButton());
+        QCOMPARE(frame->CurrentView(), &frame->Category());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 };
