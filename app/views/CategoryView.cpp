@@ -82,7 +82,7 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     layout->addWidget(m_back, 0, 1);
     layout->addWidget(m_learned, 1, 0, 1, 2);
     QBoxLayout* learnedButtons = SplitButtonRow(m_retest, m_forget);
-    learnedButtons->insertStretch(1);
+    learnedButtons->insertStretch(1, 1);
     learnedButtons->insertWidget(2, m_reviewButton);
     layout->addLayout(learnedButtons, 2, 0, 1, 2);
     layout->addWidget(m_untestedLabel, 3, 0, 1, 2);

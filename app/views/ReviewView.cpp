@@ -12,6 +12,7 @@
 #include "app/views/WritingTestPage.h"
 #include "common/Exceptions.h"
 
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -43,13 +44,14 @@ QString ResultLine(const ReviewResult& result)
 {
     const HarunamiCommon::ReviewOutcome& outcome = result.outcome;
     if (outcome.returnedToLearn) {
-        return QStringLiteral("%1: %2, forgotten %3 times; back to the characters to be learned")
-            .arg(result.meaning, GradeName(outcome.grade))
-            .arg(outcome.lapses);
+        return QStringLiteral("%1: forgotten %2 times, back to the characters to be learned (%3)")
+            .arg(GradeName(outcome.grade))
+            .arg(outcome.lapses)
+            .arg(result.meaning);
     }
     const QString when = outcome.intervalDays == 1 ? QStringLiteral("tomorrow")
                                                    : QStringLiteral("in %1 days").arg(outcome.intervalDays);
-    return QStringLiteral("%1: %2, next review %3").arg(result.meaning, GradeName(outcome.grade), when);
+    return QStringLiteral("%1: next review %2 (%3)").arg(GradeName(outcome.grade), when, result.meaning);
 }
 
 } // namespace
@@ -77,6 +79,10 @@ ReviewView::ReviewView(QWidget* parent) : ViewWidget(parent)
     m_summaryList = new QListWidget(m_summary);
     m_summaryList->setSelectionMode(QAbstractItemView::NoSelection);
     m_summaryList->setIconSize(QSize(SummaryGlyphSide, SummaryGlyphSide));
+    // Long meanings wrap rather than hide the end of the line.
+    m_summaryList->setWordWrap(true);
+    m_summaryList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_summaryList->setResizeMode(QListView::Adjust);
     auto* summaryLayout = new QVBoxLayout(m_summary);
     summaryLayout->setContentsMargins(ViewMargins());
     summaryLayout->setSpacing(RowSpacing());
@@ -94,8 +100,11 @@ ReviewView::ReviewView(QWidget* parent) : ViewWidget(parent)
     layout->setContentsMargins(0, 0, 0, margins.bottom());
     layout->setSpacing(0);
     layout->addWidget(m_pageArea, 1);
-    QBoxLayout* buttons = SplitButtonRow(m_abort, m_next);
-    buttons->insertWidget(1, m_progressLabel, 1);
+    // Abort at the left, Next at the right, where the test view has them; the position between them.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_abort);
+    buttons->addWidget(m_progressLabel, 1);
+    buttons->addWidget(m_next);
     buttons->setContentsMargins(margins.left(), 0, margins.right(), 0);
     layout->addLayout(buttons);
     ShowPage(nullptr);

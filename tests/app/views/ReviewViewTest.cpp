@@ -252,7 +252,9 @@ private slots:
         const QStringList lines = session.view->SummaryLines();
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0], QStringLiteral("3 characters reviewed: 3 good, 0 hard, 0 again."));
-        QVERIFY2(lines[1].startsWith(QStringLiteral("five: Good, next review in ")), qPrintable(lines[1]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("Good: next review in ")) &&
+                     lines[1].endsWith(QStringLiteral(" days (five)")),
+                 qPrintable(lines[1]));
         QCOMPARE(session.view->SummaryList().count(), 3);
         QVERIFY(session.ends.Names().isEmpty());
         QVERIFY(session.Next().isEnabled());
@@ -285,7 +287,7 @@ private slots:
                  QStringLiteral("2 characters reviewed: 0 good, 0 hard, 2 again. Forgotten too often, back "
                                 "to the characters to be learned: one."));
         QCOMPARE(lines[1],
-                 QStringLiteral("one: Again, forgotten 4 times; back to the characters to be learned"));
+                 QStringLiteral("Again: forgotten 4 times, back to the characters to be learned (one)"));
     }
 
     // Abort before any character keeps everything; after one it shows what that one did and keeps the rest.
