@@ -98,7 +98,9 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     m_learnAction = new QAction(QStringLiteral("Learn"), this);
     m_untestedInfoAction = new QAction(QStringLiteral("Info"), this);
     connect(m_infoAction, &QAction::triggered, this, &CategoryView::ShowLearnedInfo);
-    // Review has no action of its own.
+    // The grid's Review asks for the category's due characters, as the button does; with none due the
+    // session's summary says so.
+    connect(m_reviewAction, &QAction::triggered, this, &CategoryView::reviewRequested);
     connect(m_forgetAction, &QAction::triggered, this, &CategoryView::Forget);
     connect(m_learnAction, &QAction::triggered, this, &CategoryView::Learn);
     connect(m_untestedInfoAction, &QAction::triggered, this, &CategoryView::ShowUntestedInfo);

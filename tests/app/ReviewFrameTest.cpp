@@ -228,7 +228,8 @@ private slots:
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("category-due-marks"));
         QCOMPARE(category.ReviewButton().text(), QStringLiteral("Re&view (3 due)"));
 
-        frame->ReviewAction().trigger();
+        // The learned grid's Review starts the same session as the menu's and the button.
+        category.ReviewAction().trigger();
         RunPendingWork();
         QCOMPARE(frame->CurrentView(), &frame->Review());
         QCOMPARE(ReviewRight(*frame), 3);

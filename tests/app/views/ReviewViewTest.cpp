@@ -321,6 +321,41 @@ private slots:
         QCOMPARE(session.ends.Names(), QStringList{QStringLiteral("reviewFinished")});
     }
 
+    // A character that cannot be read is reported and ends the session: at once when it is the first, with
+    // the summary of the ones before otherwise; nothing of it changes.
+    void UnreadableCharacterEndsTheSession_data()
+    {
+        QTest::addColumn<bool>("oneBefore");
+        QTest::newRow("first character") << false;
+        QTest::newRow("after one reviewed") << true;
+    }
+    void UnreadableCharacterEndsTheSession()
+    {
+        QFETCH(bool, oneBefore);
+        SessionUnderTest session;
+        UserProgress progress = LearnedProgress();
+        progress.GetCategory(0).AddLearned(40);
+        CharacterReview missing;
+        missing.characterId = 40;
+        missing.due = kNow - 24h;
+        missing.lastReview = kNow - 72h;
+        progress.GetCategory(0).GetReviews().Add(missing);
+        std::vector<DueReview> reviews = oneBefore ? ReviewsOf({1}) : std::vector<DueReview>{};
+        reviews.push_back({0, 40, missing.due});
+        session.view->Start(progress, reviews);
+        if (oneBefore) {
+            QVERIFY(session.Review(Writing::Clean, Reading::Right));
+        }
+        RunPendingWork();
+        QCOMPARE(session.boxes.Texts().size(), 1);
+        QCOMPARE(session.ends.Names(),
+                 oneBefore ? QStringList{} : QStringList{QStringLiteral("reviewAborted")});
+        QCOMPARE(session.view->ShowsSummary(), oneBefore);
+        QCOMPARE(session.view->Results().size(), oneBefore ? std::size_t{1} : std::size_t{0});
+        QCOMPARE(ReviewOf(progress, 40).due, missing.due);
+        QCOMPARE(ReviewOf(progress, 40).reviews, 0u);
+    }
+
     // A clock set back since the last review never schedules the next one before now.
     void ClockSetBackStillSchedulesAhead()
     {
