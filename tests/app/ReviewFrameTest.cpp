@@ -180,6 +180,29 @@ private slots:
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 
+    // Closing the window in the middle of a session keeps the characters reviewed so far, no others.
+    void ClosingDuringASessionKeepsWhatWasReviewed()
+    {
+        TestWorld world;
+        world.WriteConfig(FrameTest::ConfigXml({{"Anna", ScheduledNumbers(kSchedule)}}, "Anna"));
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        frame->SetClock([] { return kNow; });
+        RunPendingWork();
+        Learner::Press(frame->Categories().ReviewButton());
+        QCOMPARE(ReviewRight(*frame), 3);
+        QCOMPARE(frame->Review().CurrentCharacter()->GetId(), std::uint16_t{1});
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+        const std::string saved = world.ReadConfig();
+        const auto entry = [&saved](int id) {
+            const std::size_t at = saved.find("<Review id=\"" + std::to_string(id) + "\"");
+            return at == std::string::npos ? std::string() : saved.substr(at, saved.find("/>", at) - at);
+        };
+        QVERIFY2(entry(3).find("last=\"" + Time(kNow) + "\"") != std::string::npos, saved.c_str());
+        QVERIFY2(entry(1).find("due=\"" + Time(kNow - 48h) + "\"") != std::string::npos, saved.c_str());
+        QVERIFY(saved.find("<Day ") != std::string::npos);
+    }
+
     // The setting limits a session; a value that is not a size from 1 to 1000 counts as none (20).
     void SessionSizeSetting_data()
     {
