@@ -5,8 +5,10 @@
 #include "app/dialogs/StatisticsDialog.h"
 #include "app/dialogs/UserManagerDialog.h"
 #include "app/shell/Application.h"
+#include "app/shell/ChangedConfigQuestion.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/DialogUnits.h"
+#include "app/shell/FailedSave.h"
 #include "app/shell/HelpSystem.h"
 #include "app/shell/LastChanceSave.h"
 #include "app/shell/ProgramSettings.h"
@@ -17,6 +19,7 @@
 #include "app/views/LessonView.h"
 #include "app/views/ReviewView.h"
 #include "app/views/TestView.h"
+#include "app/views/WritingTestPage.h"
 #include "app/widgets/ProgramImages.h"
 #include "app/widgets/SplashWindow.h"
 #include "common/ConfigStore.h"
@@ -24,10 +27,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -38,6 +45,9 @@ namespace {
 // How often a close that waits for a modal dialog looks again.
 constexpr int CloseRetryMilliseconds = 50;
 constexpr int DesignedZoom = 100;
+
+// The event that carries the save after a change.
+const QEvent::Type SaveEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 } // namespace
 
 using HarunamiCommon::UserProgress;
@@ -88,8 +98,14 @@ std::optional<int> MainFrame::Initialise(const QRect& firstRect, const Options& 
     const bool opened = CatchDataErrors(*this, [&] {
         GetDatabase().Preload(&splash);
         m_store = &GetStore();
-        // Over the splash window, so that no window manager keeps the splash above the question.
-        progress = ChooseLearner(splash.Window() != nullptr ? splash.Window() : QApplication::activeWindow());
+        AskBeforeOverwritingChanges();
+        if (const std::error_code cannotSave = m_store->CheckCanSave()) {
+            splash.Close();
+            ReportUnwritableDataFolder(nullptr, m_store->GetLocation(), cannotSave);
+            // Every later save fails the same way: it is not reported again.
+            m_reportedSaveFailure = cannotSave;
+        }
+        progress = ChooseLearner(splash);
         chosen = progress != nullptr;
     });
     if (!opened || !chosen) {
@@ -111,6 +127,8 @@ std::optional<int> MainFrame::Initialise(const QRect& firstRect, const Options& 
             if (m_currentView == m_testView) {
                 RecordTest();
             }
+            // Nobody can answer a question now: a changed config.xml is kept beside it and the save goes on.
+            m_store->SetChangedOnDiskQuestion({});
             m_store->SaveProgress(*m_userProgress);
         }
     });
@@ -118,7 +136,7 @@ std::optional<int> MainFrame::Initialise(const QRect& firstRect, const Options& 
     return std::nullopt;
 }
 
-std::unique_ptr<UserProgress> MainFrame::ChooseLearner(QWidget* owner)
+std::unique_ptr<UserProgress> MainFrame::ChooseLearner(SplashWindow& splash)
 {
     std::string name = m_store->GetCurrentUser();
     if (name.empty() && m_store->GetUserCount() == 1) {
@@ -128,11 +146,22 @@ std::unique_ptr<UserProgress> MainFrame::ChooseLearner(QWidget* owner)
     if (progress) {
         return progress;
     }
-    UserManagerDialog dialog(owner);
+    // The preload is done: the splash window goes before the question, so nothing stays behind it.
+    splash.Close();
+    UserManagerDialog dialog(QApplication::activeWindow());
     if (dialog.Run() != UserManagerDialog::Outcome::Open) {
         return nullptr;
     }
     return m_store->OpenUser(dialog.GetSelectedUser());
+}
+
+void MainFrame::AskBeforeOverwritingChanges()
+{
+    // A test's store may outlive the frame; the box has no owner window then.
+    m_store->SetChangedOnDiskQuestion([frame = QPointer<MainFrame>(this)](const std::filesystem::path& file) {
+        QWidget* owner = QApplication::activeModalWidget();
+        return AskAboutChangedConfig(owner != nullptr ? owner : frame.data(), file);
+    });
 }
 
 void MainFrame::CreateMenuBar()
@@ -153,6 +182,18 @@ void MainFrame::CreateMenuBar()
         *file, QStringLiteral("E&xit"), [this] { PostCloseRequest(*this); },
         QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    m_undoForgetAction = add(
+        *edit, QStringLiteral("&Undo Forget"),
+        [this] {
+            if (!m_closed) {
+                CatchDataErrors(*this, [this] { m_categoryView->UndoForget(); });
+            }
+        },
+        QKeySequence::Undo);
+    // Only while the category view has a Forget to undo; the view says when that changes.
+    m_undoForgetAction->setEnabled(false);
+
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     m_zoomInAction = add(*view, QStringLiteral("Zoom &In"), &MainFrame::ZoomIn);
     m_zoomInAction->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -163,8 +204,11 @@ void MainFrame::CreateMenuBar()
     m_guideLinesAction = view->addAction(QStringLiteral("&Guide Lines"));
     m_guideLinesAction->setCheckable(true);
     connect(m_guideLinesAction, &QAction::toggled, this, &MainFrame::SetGuideLines);
+    m_explainMistakesAction = view->addAction(QStringLiteral("&Explain Mistakes"));
+    m_explainMistakesAction->setCheckable(true);
+    connect(m_explainMistakesAction, &QAction::toggled, this, &MainFrame::SetExplainMistakes);
 
-    QMenu* learned = bar->addMenu(QStringLiteral("&Learned"));
+    QMenu* learned = bar->addMenu(QStringLiteral("Learne&d"));
     m_reviewAction = add(*learned, QStringLiteral("&Review"), &MainFrame::ReviewFromMenu,
                          QKeySequence(Qt::CTRL | Qt::Key_R));
     m_statisticsAction = add(*learned, QStringLiteral("&Statistics"), &MainFrame::ShowStatistics);
@@ -219,6 +263,18 @@ void MainFrame::ConnectViews()
         };
     };
     connect(m_categoriesView, &CategoriesView::categoryOpened, this, guarded(&MainFrame::OpenCategory));
+    // A category asked for from a search opens as if chosen in the list.
+    const auto openSearched = [this](int categoryId) {
+        if (!m_closed) {
+            CatchDataErrors(*this, [this, categoryId] {
+                if (m_categoriesView->SelectCategory(static_cast<std::uint16_t>(categoryId))) {
+                    OpenCategory();
+                }
+            });
+        }
+    };
+    connect(m_categoriesView, &CategoriesView::categoryRequested, this, openSearched);
+    connect(m_categoryView, &CategoryView::categoryRequested, this, openSearched);
     connect(m_categoryView, &CategoryView::lessonRequested, this, guarded(&MainFrame::StartLesson));
     connect(m_categoryView, &CategoryView::learnOneRequested, this, [this](int characterId) {
         if (!m_closed) {
@@ -227,8 +283,14 @@ void MainFrame::ConnectViews()
     });
     connect(m_categoryView, &CategoryView::testRequested, this, guarded(&MainFrame::StartTest));
     connect(m_categoryView, &CategoryView::backRequested, this, guarded(&MainFrame::BackToCategories));
+    connect(m_categoryView, &CategoryView::undoForgetChanged, m_undoForgetAction, &QAction::setEnabled);
+    connect(m_categoryView, &CategoryView::progressChanged, this, [this] {
+        ++m_unsaved.otherChanges;
+        ProgressChanged();
+    });
     connect(m_lessonView, &LessonView::lessonCompleted, this, guarded(&MainFrame::LessonCompleted));
     connect(m_lessonView, &LessonView::lessonAborted, this, guarded(&MainFrame::ReturnToCategory));
+    connect(m_lessonView, &LessonView::summaryClosed, this, guarded(&MainFrame::ReturnToCategory));
     connect(m_testView, &TestView::testFinished, this, guarded(&MainFrame::TestEnded));
     connect(m_testView, &TestView::testAborted, this, guarded(&MainFrame::TestEnded));
     connect(m_categoriesView, &CategoriesView::reviewRequested, this, [this] {
@@ -254,6 +316,9 @@ void MainFrame::ApplyViewSettings()
     const bool guides = settings->value(QLatin1String(SettingKeys::GuideLines), true).toBool();
     m_guideLinesAction->setChecked(guides);
     SetGuideLines(guides);
+    const bool explain = settings->value(QLatin1String(SettingKeys::ExplainMistakes), true).toBool();
+    m_explainMistakesAction->setChecked(explain);
+    SetExplainMistakes(explain);
 }
 
 void MainFrame::OpenCategory()
@@ -270,8 +335,10 @@ void MainFrame::OpenCategory()
 void MainFrame::StartLesson()
 {
     const std::vector<std::uint16_t> characters = m_categoryView->PickLessonCharacters(LessonSize);
-    // A category view that holds no category, or nothing left to learn, has no lesson to give.
+    // A category view that holds no category, or nothing left to learn, has no lesson to give: the
+    // lesson is over before it began, and the category view shows what there is.
     if (m_currentCategory == nullptr || characters.empty()) {
+        ReturnToCategory();
         return;
     }
     m_lessonView->Start(characters);
@@ -314,13 +381,19 @@ void MainFrame::LessonCompleted()
         for (const std::uint16_t id : m_lessonView->LearnedCharacters()) {
             m_currentCategory->AddUntested(id);
         }
+        ++m_unsaved.lessons;
+        ProgressChanged();
     }
-    ReturnToCategory();
+    // The lesson view shows its summary; the category view returns when the learner has read it.
 }
 
 void MainFrame::TestEnded()
 {
     ApplyTest();
+    if (m_currentCategory != nullptr) {
+        ++m_unsaved.tests;
+        ProgressChanged();
+    }
     ReturnToCategory();
 }
 
@@ -396,9 +469,13 @@ void MainFrame::StartReview(bool wholeCategoryList)
 
 void MainFrame::ReviewEnded()
 {
+    const auto reviewed = static_cast<int>(m_reviewView->Results().size());
     m_reviewView->Clear();
-    // The moved schedules are kept at once, as a test's results would be on leaving.
-    CatchDataErrors(*this, [this] { SaveOpenUserIfCurrent(); });
+    // The moved schedules are kept at once, as a test's results are.
+    if (reviewed > 0) {
+        m_unsaved.reviews += reviewed;
+        ProgressChanged();
+    }
     if (m_reviewOfAllCategories || m_currentCategory == nullptr) {
         ShowView(*m_categoriesView);
         m_categoriesView->RefreshAllCategories();
@@ -460,8 +537,84 @@ void MainFrame::SaveOpenUserIfCurrent()
 {
     if (m_userProgress && m_userProgress->GetName() &&
         HarunamiCommon::UserNamesEqualIgnoringCase(*m_userProgress->GetName(), m_store->GetCurrentUser())) {
-        m_store->SaveProgress(*m_userProgress);
+        if (m_store->SaveProgress(*m_userProgress)) {
+            MarkSaved();
+        }
     }
+}
+
+void MainFrame::ProgressChanged()
+{
+    if (m_saveScheduled || m_closed) {
+        return;
+    }
+    m_saveScheduled = true;
+    // At the priority of the window's update requests, so that the repaint the change asked for, posted
+    // before, comes first: the learner sees the next view before the file is written.
+    QCoreApplication::postEvent(this, new QEvent(SaveEvent), Qt::LowEventPriority);
+}
+
+void MainFrame::customEvent(QEvent* event)
+{
+    if (event->type() != SaveEvent) {
+        QMainWindow::customEvent(event);
+        return;
+    }
+    m_saveScheduled = false;
+    SaveAfterChange();
+}
+
+void MainFrame::SaveAfterChange()
+{
+    if (m_closed || !m_userProgress) {
+        return;
+    }
+    // A failed save leaves the window open and the progress in memory for the next try; other failures of
+    // the data files end the program as everywhere.
+    CatchDataErrors(*this, [this] {
+        try {
+            SaveOpenUserIfCurrent();
+        } catch (const HarunamiCommon::ConfigSaveException& error) {
+            if (m_reportedSaveFailure != error.Reason()) {
+                m_reportedSaveFailure = error.Reason();
+                ReportAutomaticSaveFailure(this, error);
+            }
+        }
+    });
+}
+
+void MainFrame::MarkSaved()
+{
+    m_unsaved = {};
+    m_lastSaved = QDateTime::currentDateTime();
+    m_reportedSaveFailure.reset();
+}
+
+QString MainFrame::UnsavedWorkText() const
+{
+    const QString name = m_userProgress && m_userProgress->GetName()
+                             ? QString::fromLocal8Bit(*m_userProgress->GetName())
+                             : QStringLiteral("the learner");
+    QStringList parts;
+    const auto count = [&parts](int n, const char* one, const char* many) {
+        if (n > 0) {
+            parts.append(n == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many).arg(n));
+        }
+    };
+    count(m_unsaved.lessons, "1 lesson", "%1 lessons");
+    count(m_unsaved.tests, "1 test", "%1 tests");
+    count(m_unsaved.reviews, "1 reviewed character", "%1 reviewed characters");
+    count(m_unsaved.otherChanges, "1 Forget or Retest", "%1 Forgets or Retests");
+    const QString since = m_lastSaved.isValid()
+                              ? QStringLiteral("since %1").arg(m_lastSaved.toString(QStringLiteral("HH:mm")))
+                              : QStringLiteral("in this session");
+    if (parts.isEmpty()) {
+        return QStringLiteral("no finished lesson or test of %1 (nothing was finished %2)").arg(name, since);
+    }
+    const QString last = parts.takeLast();
+    const QString list =
+        parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("what %1 did %2: %3").arg(name, since, list);
 }
 
 void MainFrame::SetUserProgress(std::unique_ptr<UserProgress> progress)
@@ -481,6 +634,8 @@ void MainFrame::TakeUserProgress(std::unique_ptr<UserProgress> progress)
     m_reviewView->Clear();
     m_currentCategory = nullptr;
     m_userProgress = std::move(progress);
+    m_unsaved = {};
+    m_lastSaved = QDateTime::currentDateTime();
     if (!m_userProgress) {
         m_categoriesView->SetUser(nullptr);
         hide();
@@ -564,6 +719,13 @@ void MainFrame::SetGuideLines(bool shown)
     OpenProgramSettings()->setValue(QLatin1String(SettingKeys::GuideLines), shown);
 }
 
+void MainFrame::SetExplainMistakes(bool explain)
+{
+    m_lessonView->SetExplainMistakes(explain);
+    m_testView->WritingPage().SetExplainMistakes(explain);
+    OpenProgramSettings()->setValue(QLatin1String(SettingKeys::ExplainMistakes), explain);
+}
+
 void MainFrame::closeEvent(QCloseEvent* event)
 {
     // A close request posted just before a modal dialog opened reaches the window through the dialog's event
@@ -580,12 +742,15 @@ void MainFrame::closeEvent(QCloseEvent* event)
     }
     m_closed = true;
     // An interrupted test keeps what was decided; a lesson in progress is not recorded.
-    const bool saved = CatchDataErrors(*this, [this] {
+    bool saved = false;
+    CatchDataErrors(*this, [this, &saved] {
         if (m_userProgress) {
             if (m_currentView == m_testView) {
                 ApplyTest();
             }
-            m_store->SaveProgress(*m_userProgress);
+            saved = SaveAtClose();
+        } else {
+            saved = true;
         }
     });
     if (saved) {
@@ -594,6 +759,50 @@ void MainFrame::closeEvent(QCloseEvent* event)
     }
     // Progress that could not be saved is a failure, whatever else went well.
     PostQuit(saved ? NormalExitCode : FailureExitCode);
+}
+
+bool MainFrame::SaveAtClose()
+{
+    for (;;) {
+        try {
+            m_store->SaveProgress(*m_userProgress);
+            return true;
+        } catch (const HarunamiCommon::ConfigSaveException& error) {
+            switch (AskAboutFailedSave(this, error, UnsavedWorkText())) {
+            case FailedSaveChoice::Retry:
+                break;
+            case FailedSaveChoice::SaveCopy:
+                if (SaveCopyElsewhere()) {
+                    return false;
+                }
+                break;
+            case FailedSaveChoice::CloseWithoutSaving:
+                return false;
+            }
+        }
+    }
+}
+
+bool MainFrame::SaveCopyElsewhere()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath();
+    }
+    const QString suggested = QDir(folder).filePath(
+        QStringLiteral("Harunami progress %1.xml")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmm"))));
+    const QString file = ChooseCopyLocation(this, suggested);
+    if (file.isEmpty()) {
+        return false;
+    }
+    try {
+        m_store->SaveCopyTo(*m_userProgress, QFile::encodeName(file).toStdString());
+        return true;
+    } catch (const HarunamiCommon::ConfigSaveException& error) {
+        ReportFailedCopy(this, error);
+        return false;
+    }
 }
 
 void MainFrame::focusInEvent(QFocusEvent* event)

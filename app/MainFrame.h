@@ -6,6 +6,7 @@
 #include "common/ReviewScheduler.h"
 #include "common/UserProgress.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 class QAction;
@@ -26,11 +28,14 @@ class ContextHelpFilter;
 class LastChanceSave;
 class LessonView;
 class ReviewView;
+class SplashWindow;
 class TestView;
 
 // The program's only top-level window: the menu bar, the four views of which it shows one, and the open
 // learner's progress. The views say what happened with their signals; the frame records it and shows the next
-// view. Progress reaches config.xml when another learner is opened and when the window closes.
+// view. Progress reaches config.xml as soon as it changes (a lesson completed, a test ended, a change made in
+// the category view), once the view has been repainted; when another learner is opened; and when the window
+// closes, where a failed save offers to retry, to save a copy elsewhere or to close without saving.
 //
 // What each view's signal means, with the notification code it stands for (numbered per sender), and what the
 // frame does with it:
@@ -39,12 +44,14 @@ class TestView;
 //                    learnOneRequested  VN_LEARN_ONE       1  a lesson on that one character
 //                    testRequested      VN_START_TEST      2  a test on the first five untested characters
 //                    backRequested      VN_BACK            3  the categories view again, its row up to date
+//                    progressChanged                          Forget or Retest changed it: saved
 //                    reviewRequested                          a review of the category's due characters
 //   categories view  reviewRequested                          a review of all the learner's due characters
 //   review view      reviewFinished                           progress saved; the view the review came
 //                    reviewAborted                            from, its counts up to date
 //   lesson view      lessonCompleted    VN_LESSON_COMPLETE 0  the taught characters join the untested list;
-//                                                             category view
+//                                                             the view shows its summary
+//                    summaryClosed                            category view
 //                    lessonAborted      VN_LESSON_ABORTED  1  nothing recorded; category view
 //   test view        testFinished       VN_TEST_FINISHED   0  passed characters learned, failed ones to learn
 //                    testAborted        VN_TEST_ABORTED    1  again; category view
@@ -107,14 +114,20 @@ public:
     HarunamiCommon::UserProgress* OpenProgress() const { return m_userProgress.get(); }
     // The progress of the category being worked on, or null.
     HarunamiCommon::CategoryProgress* CurrentCategory() const { return m_currentCategory; }
+    // Records that the open progress changed and saves it once the events queued now, the repaint among
+    // them, are handled; changes made meanwhile go with the same save. A failure is reported once for each
+    // reason and the save is tried again at the next change.
+    void ProgressChanged();
 
     // The menu commands.
     QAction& UsersAction() const { return *m_usersAction; }
     QAction& ExitAction() const { return *m_exitAction; }
+    QAction& UndoForgetAction() const { return *m_undoForgetAction; }
     QAction& ZoomInAction() const { return *m_zoomInAction; }
     QAction& ZoomOutAction() const { return *m_zoomOutAction; }
     QAction& ResetZoomAction() const { return *m_resetZoomAction; }
     QAction& GuideLinesAction() const { return *m_guideLinesAction; }
+    QAction& ExplainMistakesAction() const { return *m_explainMistakesAction; }
     QAction& ReviewAction() const { return *m_reviewAction; }
     QAction& StatisticsAction() const { return *m_statisticsAction; }
     QAction& ContentsAction() const { return *m_contentsAction; }
@@ -127,6 +140,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     MainFrame();
@@ -134,7 +148,9 @@ private:
     std::optional<int> Initialise(const QRect& firstRect, const Options& options);
     // The learner to open at start-up: the current one, the only one, or the one chosen in the user manager.
     // Null when the learner closed the user manager without opening anyone.
-    std::unique_ptr<HarunamiCommon::UserProgress> ChooseLearner(QWidget* owner);
+    std::unique_ptr<HarunamiCommon::UserProgress> ChooseLearner(SplashWindow& splash);
+    // Asks the learner before a save overwrites a config.xml that another program changed.
+    void AskBeforeOverwritingChanges();
     void CreateMenuBar();
     void CreateViews();
     void ConnectViews();
@@ -158,6 +174,16 @@ private:
 
     // Saves the open learner if it is still the store's current user, that is, was not deleted.
     void SaveOpenUserIfCurrent();
+    // The save that ProgressChanged scheduled.
+    void SaveAfterChange();
+    // The save at close; false when the learner gave up on config.xml (a copy elsewhere, or nothing).
+    bool SaveAtClose();
+    // Asks where a copy goes and writes it there; false when the learner cancelled or it failed.
+    bool SaveCopyElsewhere();
+    // Notes that config.xml holds the open progress now.
+    void MarkSaved();
+    // What closing without saving loses, for the learner.
+    QString UnsavedWorkText() const;
     // Takes progress without saving anything first.
     void TakeUserProgress(std::unique_ptr<HarunamiCommon::UserProgress> progress);
     void RunUserManager();
@@ -173,6 +199,7 @@ private:
     void ResetZoom();
     void SetZoom(int percent);
     void SetGuideLines(bool shown);
+    void SetExplainMistakes(bool explain);
 
     QPointer<QWidget> m_currentView;
     CategoriesView* m_categoriesView = nullptr;
@@ -190,14 +217,30 @@ private:
     std::unique_ptr<ContextHelpFilter> m_contextHelp;
     bool m_closed = false;
     std::unique_ptr<LastChanceSave> m_lastChanceSave;
+
+    // What happened since config.xml last took the open progress, and when that was.
+    struct UnsavedWork
+    {
+        int lessons = 0;
+        int tests = 0;
+        int otherChanges = 0;
+        int reviews = 0;
+    };
+    UnsavedWork m_unsaved;
+    QDateTime m_lastSaved;
+    bool m_saveScheduled = false;
+    // The reason of the last failed save the learner was told about; the same one is not told again.
+    std::optional<std::error_code> m_reportedSaveFailure;
     int m_zoomPercent = 100;
 
     QAction* m_usersAction = nullptr;
     QAction* m_exitAction = nullptr;
+    QAction* m_undoForgetAction = nullptr;
     QAction* m_zoomInAction = nullptr;
     QAction* m_zoomOutAction = nullptr;
     QAction* m_resetZoomAction = nullptr;
     QAction* m_guideLinesAction = nullptr;
+    QAction* m_explainMistakesAction = nullptr;
     QAction* m_reviewAction = nullptr;
     QAction* m_statisticsAction = nullptr;
     QAction* m_contentsAction = nullptr;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// One animation tick of the display canvas, and one redraw of the input canvas from scratch.
+// One animation tick of the display canvas, one redraw of the input canvas from scratch, and one frame of a
+// rejected stroke fading on a large writing square.
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
 #include "app/canvas/StrokeAnimation.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -123,3 +125,34 @@ static void BM_InputCanvasSynchroniseTwentyStrokes(benchmark::State& state)
     state.counters["strokes"] = static_cast<double>(canvas.StrokeCount() - 1);
 }
 BENCHMARK(BM_InputCanvasSynchroniseTwentyStrokes);
+
+// A frame of a mistake fading on a 900-pixel writing square: the whole client area painted from the back
+// buffer with the rejected stroke (across the square, 400 mouse positions) over the expected one, at an
+// opacity between full and none. Goal: under 2 ms.
+static void BM_InputCanvasMistakeFadeFrame(benchmark::State& state)
+{
+    InputCanvas canvas;
+    canvas.resize(904, 904);
+    canvas.show();
+    QCoreApplication::processEvents();
+    const int side = canvas.ClientSide();
+    HarunamiCommon::Polyline drawn;
+    for (int i = 0; i < 400; ++i) {
+        const float t = static_cast<float>(i) / 399.0f;
+        drawn.Append({30.0f + t * static_cast<float>(side - 60),
+                      30.0f + t * static_cast<float>(side - 60) + 40.0f * std::sin(t * 12.0f)});
+    }
+    const ElementVariant variant = TwentyStrokeCharacter();
+    canvas.ShowMistake(drawn, variant, 0);
+    QVariantAnimation& fade = canvas.MistakeFade();
+    fade.pause();
+    const int hold = static_cast<int>(InputCanvas::MistakeMilliseconds * InputCanvas::MistakeHoldShare);
+    int frame = 0;
+    for (auto _ : state) {
+        fade.setCurrentTime(hold + (frame++ % 500));
+        canvas.repaint();
+    }
+    state.counters["side"] = side;
+    state.counters["opacity"] = canvas.MistakeOpacity();
+}
+BENCHMARK(BM_InputCanvasMistakeFadeFrame)->Unit(benchmark::kMillisecond);

@@ -60,7 +60,7 @@ public:
     void AddProgressExtension(std::unique_ptr<IProgressExtension> extension);
 
     // The absolute location every save goes to.
-    const std::filesystem::path& GetLocation() const;
+    const std::filesystem::path& GetLocation() const override;
     // The clock that reviews are read and scheduled by; the system's unless a test sets another.
     void SetClock(Clock clock);
 

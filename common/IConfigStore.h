@@ -82,6 +82,12 @@ public:
     // Whether a save could replace config.xml now; else the system's reason, for telling the learner at
     // start that progress will not be kept.
     virtual std::error_code CheckCanSave() const { return {}; }
+    // The file every save goes to; empty when the store keeps no file.
+    virtual const std::filesystem::path& GetLocation() const
+    {
+        static const std::filesystem::path none;
+        return none;
+    }
 };
 
 } // namespace HarunamiCommon

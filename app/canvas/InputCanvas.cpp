@@ -2,11 +2,13 @@
 #include "app/canvas/InputCanvas.h"
 
 #include "app/render/DrawingSurface.h"
+#include "app/render/MistakePicture.h"
 #include "app/render/StrokeRenderer.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -101,9 +103,49 @@ QColor GuideColour(const QPalette& palette)
 }
 } // namespace
 
-InputCanvas::InputCanvas(QWidget* parent) : CanvasWindow(parent)
+InputCanvas::InputCanvas(QWidget* parent) : CanvasWindow(parent), m_fade(new QVariantAnimation(this))
 {
     Clear();
+    m_fade->setDuration(MistakeMilliseconds);
+    m_fade->setKeyValueAt(0.0, 1.0);
+    m_fade->setKeyValueAt(MistakeHoldShare, 1.0);
+    m_fade->setKeyValueAt(1.0, 0.0);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (m_mistake) {
+            m_mistakeOpacity = value.toReal();
+            InvalidateClient(m_mistake->Bounds());
+        }
+    });
+    connect(m_fade, &QVariantAnimation::finished, this, &InputCanvas::DismissMistake);
+}
+
+InputCanvas::~InputCanvas()
+{
+    // The fade outlives this object's members by a moment; it must not reach them, nor the owner, then.
+    m_fade->disconnect();
+}
+
+void InputCanvas::ShowMistake(const Polyline& drawn, const HarunamiCommon::ElementVariant& variant,
+                              std::uint16_t strokeIndex)
+{
+    DismissMistake();
+    m_mistake =
+        std::make_unique<MistakePicture>(drawn, variant, strokeIndex, ClientRect(), PenWidth(), palette());
+    m_mistakeOpacity = 1.0;
+    InvalidateClient(m_mistake->Bounds());
+    m_fade->start();
+}
+
+void InputCanvas::DismissMistake()
+{
+    if (!m_mistake) {
+        return;
+    }
+    m_fade->stop();
+    InvalidateClient(m_mistake->Bounds());
+    m_mistake.reset();
+    m_mistakeOpacity = 0.0;
+    emit mistakeDismissed();
 }
 
 qreal InputCanvas::PenWidth() const
@@ -122,6 +164,7 @@ void InputCanvas::RemoveLastStroke()
 
 void InputCanvas::ClearStrokes()
 {
+    DismissMistake();
     m_strokes.clear();
     Synchronise();
 }
@@ -173,6 +216,9 @@ void InputCanvas::BeginStroke(const QMouseEvent& event)
     m_capturing = true;
     m_currentStroke.Clear();
     m_liveFrom = 0;
+    // The learner tries again: the last mistake has been seen.
+    DismissMistake();
+    emit strokeStarted();
     AddPoint(EventPoint(ToClient(event.position())));
 }
 
@@ -254,8 +300,8 @@ void InputCanvas::DrawHint()
 {
     DrawingSurface* surface = Surface();
     if (surface != nullptr && m_drawnHint) {
-        DrawStrokeHint(*surface, ClientRect(), m_drawnHint->variant, m_drawnHint->strokeIndex, palette(),
-                       ClientSide() / ReferenceSide);
+        DrawNumberedStrokeHint(*surface, ClientRect(), m_drawnHint->variant, m_drawnHint->strokeIndex,
+                               palette(), ClientSide() / ReferenceSide);
     }
 }
 
@@ -298,6 +344,8 @@ void InputCanvas::DrawBackground(DrawingSurface& surface)
 
 void InputCanvas::Redraw(const QRect& oldClient)
 {
+    // The picture was made for the old size; it would stand beside the strokes it explains.
+    DismissMistake();
     const QRect client = ClientRect();
     // The strokes follow the canvas: what the learner wrote keeps its place on the character.
     if (oldClient.width() > 0 && oldClient.height() > 0 && oldClient.size() != client.size()) {
@@ -321,6 +369,9 @@ void InputCanvas::PaintOverlay(QPainter& painter)
 {
     // The live line sits on the widget, not in the back buffer: the same pen and the same smooth edges as a
     // kept stroke, so keeping it changes nothing on screen.
+    if (m_mistake) {
+        m_mistake->Paint(painter, m_mistakeOpacity);
+    }
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillPath(StrokeOutline(m_currentStroke, m_liveFrom, PenWidth(), painter.clipBoundingRect()),
                      Qt::black);

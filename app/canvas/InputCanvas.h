@@ -7,10 +7,15 @@
 #include <QPainterPath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QVariantAnimation;
+
 namespace Harunami {
+
+class MistakePicture;
 
 // The square on which the learner writes, one stroke per press-drag-release. The owner judges each finished
 // stroke and may drop it again; kept strokes stay drawn in the back buffer. Strokes are kept in logical
@@ -28,6 +33,7 @@ public:
     static constexpr qreal StrokePenWidth = 6.0;
 
     explicit InputCanvas(QWidget* parent = nullptr);
+    ~InputCanvas() override;
 
     // Number of strokes drawn by the learner and kept by the owner.
     std::size_t StrokeCount() const { return m_strokes.size(); }
@@ -52,7 +58,30 @@ public:
     // The stroke pen's width on this canvas, in logical pixels.
     qreal PenWidth() const;
 
+    // How long a mistake stays on the square: at full strength for the first part, then fading out.
+    static constexpr int MistakeMilliseconds = 1200;
+    static constexpr qreal MistakeHoldShare = 0.35;
+
+    // Shows drawn, a stroke the owner rejected, in red over stroke strokeIndex of variant (fitted onto the
+    // client area) in a light colour, with its starting dot and an arrow the way it goes; the picture fades
+    // away by itself, and goes at once when the learner begins a stroke, the strokes are cleared or the
+    // canvas changes its size. Nothing of it enters the back buffer. A stroke index outside the variant
+    // shows the red stroke alone.
+    void ShowMistake(const HarunamiCommon::Polyline& drawn, const HarunamiCommon::ElementVariant& variant,
+                     std::uint16_t strokeIndex);
+    // Takes the mistake away now.
+    void DismissMistake();
+    // Whether a mistake is on the square, and how strongly, from 1 (just shown) down to 0.
+    bool MistakeShown() const { return m_mistake != nullptr; }
+    qreal MistakeOpacity() const { return m_mistakeOpacity; }
+    // The fade of the mistake; tests move it on with setCurrentTime instead of waiting.
+    QVariantAnimation& MistakeFade() const { return *m_fade; }
+
 signals:
+    // The learner pressed the button to begin a stroke.
+    void strokeStarted();
+    // The mistake went from the square, faded out or taken away.
+    void mistakeDismissed();
     // The learner released the button; the stroke is the last one stored and the current stroke. Emitted
     // right after storing it, before it is drawn into the back buffer; the owner judges it in its slot
     // (connected directly) and may call RemoveLastStroke there.
@@ -107,6 +136,10 @@ private:
     std::size_t m_liveFrom = 0;
     // Present while the hint's pixels are in the back buffer.
     std::optional<Hint> m_drawnHint;
+    // The rejected stroke on show, over the back buffer, and the fade that takes it away.
+    std::unique_ptr<MistakePicture> m_mistake;
+    qreal m_mistakeOpacity = 0.0;
+    QVariantAnimation* m_fade = nullptr;
 };
 
 } // namespace Harunami

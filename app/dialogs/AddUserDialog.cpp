@@ -2,18 +2,27 @@
 #include "app/dialogs/AddUserDialog.h"
 
 #include "app/views/ViewLayout.h"
+#include "common/IConfigStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string>
+#include <utility>
 
 namespace Harunami {
 
 namespace {
 // The designed size of the dialog in dialog units.
 constexpr QSize DesignSize{183, 62};
+
+// The name as the store keeps it: without the white space around it; empty for white space only.
+std::string TrimmedName(const QString& text)
+{
+    return std::string(HarunamiCommon::TrimUserName(text.toLocal8Bit().toStdString()));
+}
 } // namespace
 
 AddUserDialog::AddUserDialog(QWidget* owner) : QDialog(owner), m_update(*this, [this] { UpdateControls(); })
@@ -57,17 +66,18 @@ void AddUserDialog::accept()
 {
     // The button is disabled while the edit is empty, but Enter may come before the idle update has caught
     // up with the text.
-    const QString text = m_edit->text();
-    if (text.isEmpty()) {
+    std::string name = TrimmedName(m_edit->text());
+    if (name.empty()) {
         return;
     }
-    m_name = text.toLocal8Bit().toStdString();
+    m_name = std::move(name);
     QDialog::accept();
 }
 
 void AddUserDialog::UpdateControls()
 {
-    m_ok->setEnabled(!m_edit->text().isEmpty());
+    // A name of spaces only is no name.
+    m_ok->setEnabled(!TrimmedName(m_edit->text()).empty());
 }
 
 void AddUserDialog::showEvent(QShowEvent* event)

@@ -24,10 +24,11 @@ public:
     // Runs the dialog modally; true when the learner confirmed a name with OK.
     bool Run();
 
-    // The name confirmed with OK the last time (8-bit text as typed, no trimming); empty before that.
+    // The name confirmed with OK the last time (8-bit text without the white space around it); empty before
+    // that.
     const std::string& GetName() const { return m_name; }
 
-    // OK is enabled exactly while the edit holds text.
+    // OK is enabled exactly while the edit holds more than white space.
     void UpdateControls();
 
     // The controls, in reading order.

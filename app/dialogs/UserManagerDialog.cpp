@@ -45,6 +45,7 @@ UserManagerDialog::UserManagerDialog(QWidget* owner)
     m_delete = new QPushButton(QStringLiteral("&Delete"), this);
     m_close = new QPushButton(QStringLiteral("&Close"), this);
     m_close->setDefault(true);
+    m_hint = new QLabel(QString::fromUtf8(NoUsersHint), this);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(ViewMargins());
@@ -55,6 +56,7 @@ UserManagerDialog::UserManagerDialog(QWidget* owner)
     layout->addWidget(m_delete, 3, 1);
     layout->addWidget(m_close, 4, 1);
     layout->setRowStretch(5, 1);
+    layout->addWidget(m_hint, 6, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     for (QPushButton* button : {m_open, m_add, m_delete, m_close}) {
         button->setMinimumWidth(DesignX(50));
@@ -144,6 +146,7 @@ void UserManagerDialog::UpdateControls()
     m_delete->setEnabled(selected);
     m_open->setEnabled(selected);
     (selected ? m_open : m_add)->setDefault(true);
+    m_hint->setVisible(m_list->topLevelItemCount() == 0);
 }
 
 void UserManagerDialog::SelectionChanged()
@@ -187,7 +190,8 @@ void UserManagerDialog::Add()
         if (!dialog.Run()) {
             return;
         }
-        const std::string& name = dialog.GetName();
+        // As the store keeps it, so that the row shows what was added.
+        const std::string name(HarunamiCommon::TrimUserName(dialog.GetName()));
         if (name.empty()) {
             continue;
         }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -35,6 +36,7 @@ public:
     static constexpr auto DeleteTitle = "Delete User";
     static constexpr auto DeleteCurrentText = "Delete current user?";
     static constexpr auto DeleteOtherText = "Delete user?";
+    static constexpr auto NoUsersHint = "Add a learner to begin.";
 
     // A dialog owned by owner, filled from the process's store. When the store cannot be had, the failure
     // is reported and the dialog ends as if cancelled once it runs.
@@ -47,11 +49,13 @@ public:
     // The user chosen: the text of the selected row as stored, empty when no row is selected.
     const std::string& GetSelectedUser() const { return m_selectedUser; }
 
-    // Open and Delete need a selected row; Open is the default button then, else Add.
+    // Open and Delete need a selected row; Open is the default button then, else Add. The hint shows while
+    // the list is empty.
     void UpdateControls();
 
     // The controls, in reading order.
     QTreeWidget& List() const { return *m_list; }
+    QLabel& Hint() const { return *m_hint; }
     QPushButton& OpenButton() const { return *m_open; }
     QPushButton& AddButton() const { return *m_add; }
     QPushButton& DeleteButton() const { return *m_delete; }
@@ -83,6 +87,7 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_close = nullptr;
+    QLabel* m_hint = nullptr;
     std::string m_selectedUser;
     HarunamiCommon::IConfigStore* m_store = nullptr;
     std::exception_ptr m_failure;

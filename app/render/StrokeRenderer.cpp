@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/render/StrokeRenderer.h"
 
+#include "app/render/MistakePicture.h"
 #include "common/PolylineToolkit.h"
 
+#include <QFont>
+#include <QPainterPath>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -189,6 +192,40 @@ void DrawStrokeHint(DrawingSurface& surface, const QRect& target, const ElementV
     const int y = ToPixel(start.y);
     const int radius = std::max(4, qRound(4.0 * size));
     surface.Ellipse(QRect(QPoint(x - radius, y - radius), QPoint(x + radius - 1, y + radius - 1)));
+}
+
+void DrawNumberedStrokeHint(DrawingSurface& surface, const QRect& target, const ElementVariant& variant,
+                            std::uint16_t strokeIndex, const QPalette& palette, qreal scale)
+{
+    DrawStrokeHint(surface, target, variant, strokeIndex, palette, scale);
+    const QPainterPath path = StrokePainterPath(target, variant, strokeIndex);
+    if (path.isEmpty()) {
+        return;
+    }
+    const qreal size = std::max<qreal>(1.0, scale);
+    const QColor colour = HintColour(palette);
+    surface.FillPath(ArrowHeadAtEnd(path, 10.0 * size), colour, true);
+
+    // The number sits behind the starting dot, away from the way the stroke sets off, inside the target.
+    QFont font;
+    font.setPixelSize(std::max(8, qRound(13.0 * size)));
+    font.setBold(true);
+    QPainterPath number;
+    number.addText(0, 0, font, QString::number(strokeIndex + 1));
+    const QRectF box = number.boundingRect();
+    const QPointF start = path.pointAtPercent(0.0);
+    QPointF away = start - path.pointAtPercent(path.percentAtLength(std::min(path.length(), 8.0 * size)));
+    const qreal norm = std::hypot(away.x(), away.y());
+    away = norm > 0 ? away / norm : QPointF(-1, -1) / std::sqrt(2.0);
+    const qreal reach = 4.0 * size + 0.6 * std::hypot(box.width(), box.height());
+    QPointF centre = start + away * reach;
+    const QRectF inside = QRectF(target).adjusted(box.width() / 2 + 1, box.height() / 2 + 1,
+                                                  -box.width() / 2 - 1, -box.height() / 2 - 1);
+    if (inside.isValid()) {
+        centre = {std::clamp(centre.x(), inside.left(), inside.right()),
+                  std::clamp(centre.y(), inside.top(), inside.bottom())};
+    }
+    surface.FillPath(number.translated(centre - box.center()), colour, true);
 }
 
 namespace Detail {

@@ -36,6 +36,12 @@ void DrawStrokeHint(DrawingSurface& surface, const QRect& target,
                     const HarunamiCommon::ElementVariant& variant, std::uint16_t strokeIndex,
                     const QPalette& palette, qreal scale = 1.0);
 
+// DrawStrokeHint with the stroke's number (counted from 1) beside its starting dot and an arrow where it
+// ends, so the hint also tells which stroke it is and which way it goes.
+void DrawNumberedStrokeHint(DrawingSurface& surface, const QRect& target,
+                            const HarunamiCommon::ElementVariant& variant, std::uint16_t strokeIndex,
+                            const QPalette& palette, qreal scale = 1.0);
+
 namespace Detail {
 // The off-screen buffer of RenderVariantSmooth for a width x height target: four times as large, every pixel
 // unpainted. Null when it cannot be created.

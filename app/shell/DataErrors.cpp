@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/shell/DataErrors.h"
 
+#include "app/shell/FailedSave.h"
 #include "app/shell/MessageBox.h"
 
 #include <QMetaObject>
@@ -42,6 +43,13 @@ void ReportDatabaseError(QWidget& owner, const HarunamiCommon::DatabaseLoadExcep
 
 void ReportConfigError(QWidget& owner, const HarunamiCommon::ConfigException& error)
 {
+    // A failed save says where and why, not only that it failed.
+    if (const auto* save = dynamic_cast<const HarunamiCommon::ConfigSaveException*>(&error)) {
+        ShowMessageBox(&owner, FailedSaveText(*save), ConfigErrorTitle(), MessageIcon::Error,
+                       MessageButtons::Ok);
+        PostCloseRequest(owner);
+        return;
+    }
     Report(owner, error, ConfigErrorTitle());
 }
 

@@ -22,7 +22,7 @@ void PostCloseRequest(QWidget& window);
 // button, then a close request posted to owner.
 void ReportDatabaseError(QWidget& owner, const HarunamiCommon::DatabaseLoadException& error);
 
-// The same for a failure of config.xml.
+// The same for a failure of config.xml; a failed save names the file and the system's reason instead.
 void ReportConfigError(QWidget& owner, const HarunamiCommon::ConfigException& error);
 
 // Runs work; a DatabaseLoadException or ConfigException from it is reported against owner and gives false.

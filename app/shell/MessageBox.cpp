@@ -2,6 +2,7 @@
 #include "app/shell/MessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace Harunami {
 
@@ -17,6 +18,9 @@ public:
         box.setTextFormat(Qt::PlainText);
         box.setWindowTitle(request.title);
         box.setIcon(IconOf(request.icon));
+        if (request.buttons == MessageButtons::RetrySaveCopyDiscard) {
+            return PresentFailedSave(box);
+        }
         if (request.buttons == MessageButtons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
@@ -33,11 +37,30 @@ public:
     }
 
 private:
+    static MessageResult PresentFailedSave(QMessageBox& box)
+    {
+        QPushButton* retry = box.addButton(QStringLiteral("&Retry"), QMessageBox::AcceptRole);
+        QPushButton* copy =
+            box.addButton(QStringLiteral("Save a &Copy Elsewhere\u2026"), QMessageBox::ActionRole);
+        QPushButton* discard =
+            box.addButton(QStringLiteral("Close &Without Saving"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(retry);
+        // Escape or the close box tries again: only the learner's explicit choice gives the work up.
+        box.setEscapeButton(retry);
+        box.exec();
+        if (box.clickedButton() == copy) {
+            return MessageResult::SaveCopy;
+        }
+        return box.clickedButton() == discard ? MessageResult::Discard : MessageResult::Retry;
+    }
+
     static QMessageBox::Icon IconOf(MessageIcon icon)
     {
         switch (icon) {
         case MessageIcon::Error:
             return QMessageBox::Critical;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
         case MessageIcon::Information:
             return QMessageBox::Information;
         case MessageIcon::Question:

@@ -13,6 +13,7 @@ enum class MessageIcon
 {
     None,
     Error,
+    Warning,
     Information,
     Question,
 };
@@ -22,6 +23,8 @@ enum class MessageButtons
 {
     Ok,
     YesNo,
+    // A save that failed at close: Retry, Save a Copy Elsewhere..., Close Without Saving.
+    RetrySaveCopyDiscard,
 };
 
 // The button that ended a message box.
@@ -30,6 +33,9 @@ enum class MessageResult
     Ok,
     Yes,
     No,
+    Retry,
+    SaveCopy,
+    Discard,
 };
 
 // Everything a message box shows; owner may be null for a box without owner window.

@@ -9,8 +9,8 @@ class QSettings;
 namespace Harunami {
 
 // The current user's settings of the program ($XDG_CONFIG_HOME/Harunami.conf; under Software\Harunami in the
-// Windows registry): the window position, the view's zoom and guide lines, the help folder and the maker's
-// links.
+// Windows registry): the window position, the view's zoom, guide lines and explained mistakes, the help
+// folder and the maker's links.
 std::unique_ptr<QSettings> OpenProgramSettings();
 
 // Names of the values kept there.
@@ -18,6 +18,7 @@ namespace SettingKeys {
 inline constexpr auto WindowPosition = "WindowPosition";
 inline constexpr auto ZoomPercent = "View/ZoomPercent";
 inline constexpr auto GuideLines = "View/GuideLines";
+inline constexpr auto ExplainMistakes = "View/ExplainMistakes";
 inline constexpr auto HelpFolder = "Help/Folder";
 inline constexpr auto WebSite = "Links/WebSite";
 inline constexpr auto SupportAddress = "Links/SupportAddress";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/shell/Services.h"
 
+#include "app/shell/DetailsService.h"
 #include "common/ConfigStore.h"
 #include "common/Database.h"
 
@@ -53,6 +54,8 @@ HarunamiCommon::IConfigStore& GetStore()
 
 void ReleaseServices()
 {
+    // The details and the search index are read with the database: they go first.
+    ReleaseDetails();
     ServiceSlots& slots = Slots();
     slots.database.reset();
     slots.store.reset();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/views/CategoriesView.h"
 
+#include "app/dialogs/SearchDialog.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/Services.h"
 #include "app/views/FolderIcons.h"
@@ -8,12 +9,16 @@
 #include "app/widgets/FittedText.h"
 #include "app/widgets/ReportList.h"
 
+#include <QAction>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace Harunami {
@@ -52,7 +57,7 @@ CategoriesView::CategoriesView(QWidget* parent) : ViewWidget(parent)
     auto* listLabel = new QLabel(QStringLiteral("Categories:"), this);
     m_list = MakeReportList(QStringLiteral("Category"), this);
     m_open = MakeButton(QStringLiteral("&Open"), this, &CategoriesView::Open);
-    m_review = MakeButton(QStringLiteral("Re&view"), this, &CategoriesView::RequestReview);
+    m_review = MakeButton(QStringLiteral("Revie&w"), this, &CategoriesView::RequestReview);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(ViewMargins());
@@ -70,6 +75,12 @@ CategoriesView::CategoriesView(QWidget* parent) : ViewWidget(parent)
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &ViewWidget::RequestUpdate);
     // Double clicks only: activation by Enter would bypass the default button.
     connect(m_list, &QAbstractItemView::doubleClicked, this, &CategoriesView::OpenOnDoubleClick);
+    m_searchAction = new QAction(QStringLiteral("&Search..."), this);
+    m_searchAction->setShortcut(QKeySequence::Find);
+    // Only while this view is the one shown.
+    m_searchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_searchAction);
+    connect(m_searchAction, &QAction::triggered, this, &CategoriesView::Search);
     CatchDataErrors(*this, [this] { m_database = &GetDatabase(); });
 }
 
@@ -168,6 +179,20 @@ void CategoriesView::Open()
     emit categoryOpened(m_selectedCategory);
 }
 
+bool CategoriesView::SelectCategory(std::uint16_t categoryId)
+{
+    for (int k = 0; k < m_list->topLevelItemCount(); ++k) {
+        QTreeWidgetItem* row = m_list->topLevelItem(k);
+        if (row->data(0, CategoryIdRole).toUInt() == categoryId) {
+            m_list->setCurrentItem(row);
+            m_list->scrollToItem(row);
+            m_selectedCategory = categoryId;
+            return true;
+        }
+    }
+    return false;
+}
+
 void CategoriesView::OpenOnDoubleClick()
 {
     if (!m_list->selectedItems().isEmpty()) {
@@ -186,8 +211,26 @@ void CategoriesView::UpdateControls()
     m_open->setEnabled(rowSelected);
     const std::size_t due = DueCount();
     m_review->setEnabled(due > 0);
-    m_review->setText(due > 0 ? QStringLiteral("Re&view (%1 due)").arg(due) : QStringLiteral("Re&view"));
+    m_review->setText(due > 0 ? QStringLiteral("Revie&w (%1 due)").arg(due) : QStringLiteral("Revie&w"));
     SetDefaultButton(rowSelected ? m_open : nullptr);
+}
+
+void CategoriesView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool modified =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    QTreeWidgetItem* focused = m_list->currentItem();
+    if (enter && !modified && isVisible() && m_progress != nullptr && m_list->hasFocus() &&
+        focused != nullptr) {
+        event->accept();
+        // The focus frame is where the learner looks; the row becomes the selected one, as a click makes it.
+        m_list->clearSelection();
+        focused->setSelected(true);
+        Open();
+        return;
+    }
+    ViewWidget::keyPressEvent(event);
 }
 
 void CategoriesView::showEvent(QShowEvent* event)
@@ -195,6 +238,15 @@ void CategoriesView::showEvent(QShowEvent* event)
     ViewWidget::showEvent(event);
     // Only when shown: a hidden view that took the focus would have the window's keys sent to it.
     m_list->setFocus();
+}
+
+void CategoriesView::Search()
+{
+    std::optional<int> requested;
+    CatchDataErrors(*this, [this, &requested] { requested = RunSearch(*this); });
+    if (requested) {
+        emit categoryRequested(*requested);
+    }
 }
 
 } // namespace Harunami

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+class QAction;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -44,10 +45,16 @@ public:
     void SetClock(HarunamiCommon::Clock clock);
     // Learned characters due for review in all categories of the user; 0 without one.
     std::size_t DueCount() const;
+    // Selects the row of a category, as the learner would before Open, and makes it the category
+    // GetSelectedCategory gives; false when no row holds it.
+    bool SelectCategory(std::uint16_t categoryId);
     // The category id chosen by the last Open.
     std::uint16_t GetSelectedCategory() const { return m_selectedCategory; }
 
     void UpdateControls() override;
+
+    // Search (Ctrl+F): finds characters of every category; one of them can be asked for.
+    QAction& SearchAction() const { return *m_searchAction; }
 
     // The controls, in reading order.
     FittedLabel& UserName() const { return *m_userName; }
@@ -56,6 +63,8 @@ public:
     QPushButton& ReviewButton() const { return *m_review; }
 
 signals:
+    // The learner asked, from a search, for the category with this id.
+    void categoryRequested(int categoryId);
     // The learner opened the selected category, whose id GetSelectedCategory gives.
     void categoryOpened(int categoryId);
     // The learner asked to review the due characters of all categories.
@@ -63,9 +72,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter on the list opens the row with the focus, also one not selected.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     HarunamiCommon::IDatabase& Database();
+    void Search();
     // Sets the text and image of a row for a category and the user's progress in it.
     void ShowRow(QTreeWidgetItem& row, const HarunamiCommon::Category& category);
     void Open();
@@ -73,6 +85,7 @@ private:
     void RequestReview();
 
     HarunamiCommon::IDatabase* m_database = nullptr;
+    QAction* m_searchAction = nullptr;
     HarunamiCommon::UserProgress* m_progress = nullptr;
     std::uint16_t m_selectedCategory = 0;
     std::array<QIcon, 2> m_folders;

@@ -2,6 +2,7 @@
 #include "app/views/CategoryView.h"
 
 #include "app/dialogs/KanjiInfoDialog.h"
+#include "app/dialogs/SearchDialog.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpId.h"
 #include "app/shell/Services.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGridLayout>
+#include <QHideEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -65,7 +68,7 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     SetHelpId(*m_learned, LearnedListHelpId);
     m_retest = MakeButton(QStringLiteral("&Retest"), this, &CategoryView::Retest);
     m_forget = MakeButton(QStringLiteral("Forg&et"), this, &CategoryView::Forget);
-    m_reviewButton = MakeButton(QStringLiteral("Re&view"), this, &CategoryView::RequestReview);
+    m_reviewButton = MakeButton(QStringLiteral("Revie&w"), this, &CategoryView::RequestReview);
     m_untestedLabel = new QLabel(QStringLiteral("Untested:"), this);
     m_untested = new CharacterGrid(this);
     m_untested->SetCellDialogUnits(CellDialogUnits);
@@ -104,6 +107,12 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     connect(m_forgetAction, &QAction::triggered, this, &CategoryView::Forget);
     connect(m_learnAction, &QAction::triggered, this, &CategoryView::Learn);
     connect(m_untestedInfoAction, &QAction::triggered, this, &CategoryView::ShowUntestedInfo);
+    m_searchAction = new QAction(QStringLiteral("&Search..."), this);
+    m_searchAction->setShortcut(QKeySequence::Find);
+    // Only while this view is the one shown.
+    m_searchAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_searchAction);
+    connect(m_searchAction, &QAction::triggered, this, &CategoryView::Search);
     for (QAction* action :
          {m_infoAction, m_reviewAction, m_forgetAction, m_learnAction, m_untestedInfoAction}) {
         connect(action, &QAction::triggered, this, &ViewWidget::RequestUpdate);
@@ -170,6 +179,13 @@ HarunamiCommon::IDatabase& CategoryView::Database()
 
 void CategoryView::SetCategory(HarunamiCommon::CategoryProgress& progress)
 {
+    // Another category, or this one changed by a lesson or a test: what was forgotten before stays so.
+    DropForgetUndo();
+    Refill(progress);
+}
+
+void CategoryView::Refill(HarunamiCommon::CategoryProgress& progress)
+{
     std::optional<HarunamiCommon::DatabaseLoadException> failure;
     {
         const WaitCursor wait;
@@ -193,6 +209,7 @@ void CategoryView::SetCategory(HarunamiCommon::CategoryProgress& progress)
 
 void CategoryView::ClearCategory()
 {
+    DropForgetUndo();
     m_progress = nullptr;
     m_category.reset();
     m_learned->RemoveAll();
@@ -264,12 +281,10 @@ std::vector<std::uint16_t> CategoryView::PickLessonCharacters(std::uint16_t maxi
 
 bool CategoryView::LessonPossible() const
 {
-    const std::uint16_t learned = m_progress != nullptr ? m_progress->GetLearnedCount() : 0;
+    // Counting would be misled by saved lists that hold ids of other categories or one id twice: a lesson is
+    // possible exactly when there is a character to pick.
     const std::uint16_t untested = m_progress != nullptr ? m_progress->GetUntestedCount() : 0;
-    const std::uint16_t total = m_category != nullptr ? m_category->GetCharacterCount() : 0;
-    // Taken modulo 65536: lists that hold more than the category (duplicates) wrap rather than go negative.
-    const auto remaining = static_cast<std::uint16_t>(total - untested - learned);
-    return untested < MaxUntested && remaining != 0;
+    return untested < MaxUntested && !PickLessonCharacters(1).empty();
 }
 
 void CategoryView::UpdateControls()
@@ -286,8 +301,8 @@ void CategoryView::UpdateControls()
     m_learnAction->setEnabled(lesson);
     const std::size_t due = DueCount();
     m_reviewButton->setEnabled(due > 0);
-    m_reviewButton->setText(due > 0 ? QStringLiteral("Re&view (%1 due)").arg(due)
-                                    : QStringLiteral("Re&view"));
+    m_reviewButton->setText(due > 0 ? QStringLiteral("Revie&w (%1 due)").arg(due)
+                                    : QStringLiteral("Revie&w"));
     m_untested->SetEmptyText(lesson ? LessonHint() : CategoryComplete());
     SetDefaultButton(untested > 0 ? m_test : m_lesson);
 }
@@ -324,6 +339,7 @@ void CategoryView::Retest()
     if (m_progress == nullptr) {
         return;
     }
+    DropForgetUndo();
     m_random.Seed(m_seedSource());
     for (int i = 0; i < RetestCount; ++i) {
         const std::uint16_t count = m_progress->GetLearnedCount();
@@ -334,6 +350,7 @@ void CategoryView::Retest()
         const auto position = static_cast<std::uint16_t>(m_random.NextBelow(count));
         m_progress->Retest(m_progress->GetLearned(position));
     }
+    emit progressChanged();
     emit testRequested();
 }
 
@@ -345,7 +362,10 @@ void CategoryView::Forget()
         return;
     }
     const auto id = static_cast<std::uint16_t>(m_learned->Item(*selected).value);
+    m_forgotten.push_back({id, *m_progress});
     m_progress->RemoveLearned(id);
+    emit undoForgetChanged(true);
+    emit progressChanged();
     m_learned->BeginUpdate();
     m_learned->RemoveItem(*selected);
     std::optional<HarunamiCommon::DatabaseLoadException> failure;
@@ -359,8 +379,45 @@ void CategoryView::Forget()
         ReportDatabaseError(*this, *failure);
         return;
     }
+    // The selection stays with the character, now one to be learned, so a second click forgets nothing more.
+    SelectCharacter(id, UnlearnedGroup);
     m_learned->setFocus();
     UpdateControls();
+}
+
+void CategoryView::UndoForget()
+{
+    if (m_forgotten.empty() || m_progress == nullptr) {
+        return;
+    }
+    // Only Forgets come between the copy and now, and the later ones were undone first: the copy is exact.
+    ForgottenCharacter last = std::move(m_forgotten.back());
+    m_forgotten.pop_back();
+    *m_progress = std::move(last.before);
+    emit undoForgetChanged(CanUndoForget());
+    emit progressChanged();
+    Refill(*m_progress);
+    SelectCharacter(last.id, LearnedGroup);
+    m_learned->setFocus();
+    UpdateControls();
+}
+
+void CategoryView::SelectCharacter(std::uint16_t id, std::uint32_t group)
+{
+    for (int k = 0; k < m_learned->ItemCount(); ++k) {
+        if (m_learned->Item(k).value == id && m_learned->Item(k).group == group) {
+            m_learned->Select(k);
+            return;
+        }
+    }
+}
+
+void CategoryView::DropForgetUndo()
+{
+    if (!m_forgotten.empty()) {
+        m_forgotten.clear();
+        emit undoForgetChanged(false);
+    }
 }
 
 void CategoryView::Learn()
@@ -400,6 +457,24 @@ void CategoryView::showEvent(QShowEvent* event)
     // At once, not only when idle: the state of a hidden view was left as it was.
     UpdateControls();
     m_learned->setFocus();
+}
+
+void CategoryView::hideEvent(QHideEvent* event)
+{
+    ViewWidget::hideEvent(event);
+    // Undo is for what was just done here; a minimised window keeps it.
+    if (!event->spontaneous()) {
+        DropForgetUndo();
+    }
+}
+
+void CategoryView::Search()
+{
+    std::optional<int> requested;
+    CatchDataErrors(*this, [this, &requested] { requested = RunSearch(*this); });
+    if (requested) {
+        emit categoryRequested(*requested);
+    }
 }
 
 } // namespace Harunami

@@ -24,7 +24,8 @@ class FittedLabel;
 
 // One category for the open user, with the learned characters and those still to be learned in one grid
 // and the characters waiting for a test in a strip below. Its buttons ask the main frame for lessons and
-// tests; Retest and Forget change the lent progress themselves.
+// tests; Retest and Forget change the lent progress themselves. The Forgets made since the category was shown
+// can be undone, the last first.
 class CategoryView : public ViewWidget
 {
     Q_OBJECT
@@ -59,6 +60,12 @@ public:
     // characters waiting for a test above MaxUntested. None without a category.
     std::vector<std::uint16_t> PickLessonCharacters(std::uint16_t maximum) const;
 
+    // Whether there is a Forget to undo.
+    bool CanUndoForget() const { return !m_forgotten.empty(); }
+    // Undoes the last Forget: the category's progress is again what it was before it, the character learned
+    // at its place with its review, and selected. Nothing when there is none.
+    void UndoForget();
+
     // Where Retest takes its seed from; the current time in seconds unless replaced (by tests).
     void SetSeedSource(SeedSource source);
     // Where the due reviews take their time from; the system's clock unless replaced.
@@ -74,6 +81,9 @@ public:
     static QString CategoryComplete();
 
     void UpdateControls() override;
+
+    // Search (Ctrl+F): finds characters of every category; one of them can be asked for.
+    QAction& SearchAction() const { return *m_searchAction; }
 
     // The controls, in reading order.
     FittedLabel& CategoryName() const { return *m_name; }
@@ -93,6 +103,8 @@ public:
     QAction& UntestedInfoAction() const { return *m_untestedInfoAction; }
 
 signals:
+    // The learner asked, from a search, for the category with this id.
+    void categoryRequested(int categoryId);
     // The learner asked for a lesson on new characters.
     void lessonRequested();
     // The learner asked for a lesson on one character to be learned.
@@ -101,15 +113,23 @@ signals:
     void testRequested();
     // The learner went back to the list of categories: Back, Escape, a failed read.
     void backRequested();
+    // Whether a Forget can be undone has changed.
+    void undoForgetChanged(bool available);
+    // The learner changed the lent progress here: Forget, its undo, or Retest before its test.
+    void progressChanged();
     // The learner asked to review the category's due characters.
     void reviewRequested();
 
 protected:
     void Cancel() override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     HarunamiCommon::IDatabase& Database();
+    // SetCategory without letting go of what can be undone.
+    void Refill(HarunamiCommon::CategoryProgress& progress);
+    void Search();
     void Fill(HarunamiCommon::CategoryProgress& progress);
     // Loads a character and its drawing and adds it to a grid, first in its group or last.
     void AddCharacter(CharacterGrid& grid, std::uint16_t id, std::uint32_t group, bool first);
@@ -119,6 +139,9 @@ private:
     void Back();
     void Retest();
     void Forget();
+    // Selects the character id where it now stands in the learned list.
+    void SelectCharacter(std::uint16_t id, std::uint32_t group);
+    void DropForgetUndo();
     void Learn();
     void RequestReview();
     void ShowLearnedInfo();
@@ -126,6 +149,7 @@ private:
     void ShowInfo(CharacterGrid& grid);
 
     HarunamiCommon::IDatabase* m_database = nullptr;
+    QAction* m_searchAction = nullptr;
     std::unique_ptr<HarunamiCommon::Category> m_category;
     HarunamiCommon::CategoryProgress* m_progress = nullptr;
     FittedLabel* m_name = nullptr;
@@ -147,6 +171,14 @@ private:
     QAction* m_forgetAction = nullptr;
     QAction* m_learnAction = nullptr;
     QAction* m_untestedInfoAction = nullptr;
+    // A Forget that can be undone: the character and the category's progress before.
+    struct ForgottenCharacter
+    {
+        std::uint16_t id = 0;
+        HarunamiCommon::CategoryProgress before;
+    };
+    // The last one last.
+    std::vector<ForgottenCharacter> m_forgotten;
     RandomGenerator m_random;
     SeedSource m_seedSource;
 };

@@ -2,6 +2,7 @@
 #include "app/views/CharacterRecords.h"
 
 #include "common/Exceptions.h"
+#include "common/ReadingFormat.h"
 
 namespace Harunami {
 
@@ -60,6 +61,16 @@ QString DisplayText(const std::string& text)
 QString FactText(const std::optional<std::string>& text)
 {
     return text && !text->empty() ? DisplayText(*text) : NotAvailableText();
+}
+
+QString ReadingFactText(const std::optional<std::string>& stored)
+{
+    if (!stored || stored->empty()) {
+        return NotAvailableText();
+    }
+    const std::string shown = HarunamiCommon::ReadingAsPlainText(*stored);
+    // A text that is no reading at all (nothing but marks) is shown as stored rather than as nothing.
+    return DisplayText(shown.empty() ? *stored : shown);
 }
 
 } // namespace Harunami

@@ -42,4 +42,8 @@ QString DisplayText(const std::string& text);
 // A reading or meaning as a label shows it: the text, or "N/A" when it is absent or empty.
 QString FactText(const std::optional<std::string>& text);
 
+// A stored reading text as learners read it: okurigana in brackets, join marks as "～" ("ひと.つ" shows
+// "ひと(つ)"); "N/A" when it is absent or empty. For display only: readings are compared as stored.
+QString ReadingFactText(const std::optional<std::string>& stored);
+
 } // namespace Harunami

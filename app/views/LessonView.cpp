@@ -3,21 +3,29 @@
 
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
+#include "app/render/DrawingSurface.h"
+#include "app/render/StrokeRenderer.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpId.h"
+#include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
 #include "app/views/CharacterRecords.h"
 #include "app/views/StrokeJudge.h"
 #include "app/views/ViewLayout.h"
 #include "app/widgets/CharacterHeader.h"
 #include "app/widgets/FittedButtons.h"
+#include "app/widgets/FittedText.h"
 #include "app/widgets/PenCursor.h"
 #include "app/widgets/SquareBox.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Harunami {
@@ -26,6 +34,26 @@ using HarunamiCommon::ElementVariant;
 
 namespace {
 constexpr int AnimationTickMilliseconds = 10;
+// The summary's glyphs: their side in dialog units, how many stand in a row, and their pen.
+constexpr int SummaryGlyphSide = 40;
+constexpr int SummaryGlyphsPerRow = 5;
+constexpr qreal SummaryPenShare = 1.0 / 24.0;
+
+// Drawn at the screen's pixels, so the glyph is as sharp as the drawing of the lesson.
+QPixmap GlyphPicture(const ElementVariant& variant, int side, const QPalette& palette, qreal ratio)
+{
+    const int pixels = static_cast<int>(std::ceil(side * ratio));
+    QImage image(pixels, pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(palette.color(QPalette::Active, QPalette::Base));
+    {
+        DrawingSurface surface(image);
+        const int margin = side / 10;
+        RenderVariantSmooth(surface, QRect(margin, margin, side - 2 * margin, side - 2 * margin), variant,
+                            palette.color(QPalette::Active, QPalette::Text), side * SummaryPenShare);
+    }
+    return QPixmap::fromImage(image);
+}
 } // namespace
 
 LessonView::LessonView(QWidget* parent) : ViewWidget(parent)
@@ -36,15 +64,19 @@ LessonView::LessonView(QWidget* parent) : ViewWidget(parent)
     m_onReading = new ConfirmationCheckBox(QStringLiteral("ON reading"), 1);
     m_kunReading = new ConfirmationCheckBox(QStringLiteral("KUN reading"), 1);
     m_meaning = new ConfirmationCheckBox(QStringLiteral("Meaning"), 2);
-    m_header = new CharacterHeader({m_onReading, m_kunReading, m_meaning}, this);
-    m_header->FollowPage(*this, DesignPixels(DesignSize));
+    m_lessonPage = new QWidget(this);
+    m_header = new CharacterHeader({m_onReading, m_kunReading, m_meaning}, m_lessonPage);
+    m_header->FollowPage(*m_lessonPage, DesignPixels(DesignSize));
     SetHelpId(Display(), DisplayCanvasHelpId);
 
     m_input = new InputCanvas;
     m_input->setCursor(PenCursor());
     SetHelpId(*m_input, InputCanvasHelpId);
     m_inputBox = MakeWritingSquare(m_input);
-    m_inputBox->setParent(this);
+    m_inputBox->setParent(m_lessonPage);
+    m_mistakeText = new FittedLabel(QString(), 1);
+    m_position = new QLabel;
+    m_position->setAlignment(Qt::AlignCenter);
 
     m_clear = MakeButton(QStringLiteral("&Clear"), this, &LessonView::ClearStrokes);
     m_undo = MakeButton(QStringLiteral("&Undo"), this, &LessonView::Undo);
@@ -60,20 +92,48 @@ LessonView::LessonView(QWidget* parent) : ViewWidget(parent)
     tools->addWidget(m_hint);
     tools->addStretch(1);
 
-    auto* layout = new QVBoxLayout(this);
+    QBoxLayout* bottom = SplitButtonRow(m_abort, m_next);
+    bottom->insertWidget(2, m_position);
+    bottom->insertStretch(3, 1);
+
+    auto* layout = new QVBoxLayout(m_lessonPage);
     layout->setContentsMargins(ViewMargins());
     layout->setSpacing(RowSpacing());
     layout->addWidget(m_header);
     layout->addWidget(m_inputBox, 1);
+    layout->addWidget(m_mistakeText);
     layout->addLayout(tools);
-    layout->addLayout(SplitButtonRow(m_abort, m_next));
+    layout->addLayout(bottom);
     SetTabOrder({m_onReading, m_kunReading, m_meaning, m_clear, m_undo, m_hint, m_abort, m_next});
+
+    m_summaryPage = new QWidget(this);
+    auto* summaryTitle = new QLabel(QStringLiteral("Lesson complete. You traced these characters:"));
+    summaryTitle->setWordWrap(true);
+    m_summaryGlyphBox = new QWidget;
+    new QGridLayout(m_summaryGlyphBox);
+    m_continue = MakeButton(QStringLiteral("&Continue"), this, &LessonView::Continue);
+    auto* continueRow = new QHBoxLayout;
+    continueRow->addStretch(1);
+    continueRow->addWidget(m_continue);
+    auto* summary = new QVBoxLayout(m_summaryPage);
+    summary->setContentsMargins(ViewMargins());
+    summary->setSpacing(RowSpacing());
+    summary->addWidget(summaryTitle);
+    summary->addWidget(m_summaryGlyphBox, 0, Qt::AlignHCenter);
+    summary->addStretch(1);
+    summary->addLayout(continueRow);
+
+    m_pages = new QStackedLayout(this);
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_lessonPage);
+    m_pages->addWidget(m_summaryPage);
 
     connect(m_onReading, &QCheckBox::clicked, this, &LessonView::ConfirmOnReading);
     connect(m_kunReading, &QCheckBox::clicked, this, &LessonView::ConfirmKunReading);
     connect(m_meaning, &QCheckBox::clicked, this, &LessonView::ConfirmMeaning);
     connect(m_input, &InputCanvas::strokeFinished, this, &LessonView::JudgeStroke);
     connect(m_input, &InputCanvas::strokeKept, this, &LessonView::StrokeKept);
+    connect(m_input, &InputCanvas::strokeStarted, this, [this] { ShowMistakeText({}); });
     connect(&Display(), &DisplayCanvas::clicked, this, &LessonView::ReplayStrokeOrder);
     for (ConfirmationCheckBox* box : {m_onReading, m_kunReading, m_meaning}) {
         connect(box, &QCheckBox::clicked, this, &ViewWidget::RequestUpdate);
@@ -91,13 +151,20 @@ DisplayCanvas& LessonView::Display() const
 
 template <typename Work> void LessonView::Guarded(Work&& work)
 {
-    CatchDataErrors(*this, std::forward<Work>(work));
+    if (!CatchDataErrors(*this, std::forward<Work>(work))) {
+        m_dataFailed = true;
+    }
 }
 
 void LessonView::Start(const std::vector<std::uint16_t>& characterIds)
 {
     m_pending = characterIds;
     m_learned.clear();
+    m_learnedGlyphs.clear();
+    m_lessonSize = characterIds.size();
+    m_finished = false;
+    m_dataFailed = false;
+    m_pages->setCurrentWidget(m_lessonPage);
     m_hintShown = false;
     Guarded([this] {
         // The database may have failed when the view was made; a lesson needs it now.
@@ -114,6 +181,21 @@ void LessonView::SetGuideLinesShown(bool shown)
     m_input->SetGuideLinesShown(shown);
 }
 
+void LessonView::SetExplainMistakes(bool explain)
+{
+    m_judge.SetExplaining(explain);
+    if (!explain) {
+        m_input->DismissMistake();
+        ShowMistakeText({});
+        m_misses = 0;
+    }
+}
+
+void LessonView::ShowMistakeText(const QString& text)
+{
+    m_mistakeText->SetText(text);
+}
+
 void LessonView::LoadNextCharacter()
 {
     m_onConfirmed = m_kunConfirmed = m_meaningConfirmed = false;
@@ -123,6 +205,8 @@ void LessonView::LoadNextCharacter()
     m_judge.SetVariant(nullptr, *m_input);
     m_character.reset();
     m_element.reset();
+    m_misses = 0;
+    ShowMistakeText({});
     if (m_pending.empty() || m_database == nullptr) {
         return;
     }
@@ -138,8 +222,8 @@ void LessonView::LoadNextCharacter()
     Display().ShowVariant(variant, true);
     m_judge.SetVariant(&variant, *m_input);
 
-    m_onReading->SetText(FactText(m_character->GetOnReading()));
-    m_kunReading->SetText(FactText(m_character->GetKunReading()));
+    m_onReading->SetText(ReadingFactText(m_character->GetOnReading()));
+    m_kunReading->SetText(ReadingFactText(m_character->GetKunReading()));
     m_meaning->SetText(FactText(m_character->GetMeaning()));
 
     m_input->Clear();
@@ -189,12 +273,17 @@ void LessonView::ClearStrokes()
 {
     m_input->ClearStrokes();
     m_hintShown = false;
+    m_misses = 0;
+    ShowMistakeText({});
 }
 
 void LessonView::Undo()
 {
+    m_input->DismissMistake();
     m_input->RemoveLastStroke();
     m_hintShown = false;
+    m_misses = 0;
+    ShowMistakeText({});
 }
 
 void LessonView::ShowHint()
@@ -208,12 +297,28 @@ void LessonView::ShowHint()
 
 void LessonView::JudgeStroke()
 {
-    m_judge.JudgeNewestStroke(*m_input);
+    const std::optional<HarunamiCommon::StrokeVerdict> verdict = m_judge.JudgeNewestStroke(*m_input);
+    if (!verdict || verdict->score == 1.0f || !m_judge.Explaining()) {
+        return;
+    }
+    ShowMistakeText(MistakeSentence(*verdict));
+    if (m_misses > 0 && verdict->strokeIndex == m_missedStroke) {
+        ++m_misses;
+    } else {
+        m_missedStroke = verdict->strokeIndex;
+        m_misses = 1;
+    }
+    // A learner who keeps missing the same stroke is shown it rather than left guessing.
+    if (m_misses >= MissesBeforeHint && !m_hintShown) {
+        ShowHint();
+    }
 }
 
 void LessonView::StrokeKept()
 {
     m_hintShown = false;
+    m_misses = 0;
+    ShowMistakeText({});
 }
 
 void LessonView::ReplayStrokeOrder()
@@ -231,27 +336,93 @@ void LessonView::Next()
             m_pending.erase(it);
         }
         m_learned.push_back(id);
+        if (const ElementVariant* variant = Variant()) {
+            m_learnedGlyphs.push_back(*variant);
+        }
     }
     if (!m_pending.empty()) {
         Guarded([this] { LoadNextCharacter(); });
         return;
     }
-    // The last character stays shown until the next Start; the receiver may already have hidden the view.
+    // The last character stays loaded until the next Start. The lesson counts as complete now, so that
+    // nothing of it is lost while the summary is read; the receiver may already have hidden the view.
+    ShowSummary();
     emit lessonCompleted();
+}
+
+void LessonView::ShowSummary()
+{
+    m_finished = true;
+    m_input->DismissMistake();
+    for (QLabel* glyph : m_summaryGlyphs) {
+        delete glyph;
+    }
+    m_summaryGlyphs.clear();
+    auto* grid = static_cast<QGridLayout*>(m_summaryGlyphBox->layout());
+    // As large as the view allows a row of them, from the designed size to three times it.
+    const int columns = std::clamp(static_cast<int>(m_learnedGlyphs.size()), 1, SummaryGlyphsPerRow);
+    const int room = std::min(width() / (columns + 1), height() / 3);
+    const int side = std::clamp(room, DesignX(SummaryGlyphSide), 3 * DesignX(SummaryGlyphSide));
+    for (const ElementVariant& variant : m_learnedGlyphs) {
+        auto* glyph = new QLabel(m_summaryGlyphBox);
+        glyph->setPixmap(GlyphPicture(variant, side, palette(), devicePixelRatioF()));
+        glyph->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        const int index = static_cast<int>(m_summaryGlyphs.size());
+        grid->addWidget(glyph, index / SummaryGlyphsPerRow, index % SummaryGlyphsPerRow);
+        m_summaryGlyphs.push_back(glyph);
+    }
+    m_pages->setCurrentWidget(m_summaryPage);
+    SetDefaultButton(m_continue);
+    m_continue->setFocus();
+}
+
+void LessonView::Continue()
+{
+    if (m_finished) {
+        emit summaryClosed();
+    }
+}
+
+bool LessonView::HasTracedCharacters() const
+{
+    return !m_learned.empty() || IsTraced();
 }
 
 void LessonView::Abort()
 {
+    // Aborting records nothing: traced characters would be thrown away, so the learner is asked first. A
+    // failed data file ends the lesson anyway.
+    if (!m_dataFailed && HasTracedCharacters() &&
+        ShowMessageBox(
+            this, QStringLiteral("Abort the lesson? The characters traced so far are not recorded."),
+            QStringLiteral("Harunami"), MessageIcon::Question, MessageButtons::YesNo) != MessageResult::Yes) {
+        return;
+    }
     emit lessonAborted();
 }
 
 void LessonView::Cancel()
 {
+    if (m_finished) {
+        Continue();
+        return;
+    }
     Abort();
+}
+
+void LessonView::UpdatePosition()
+{
+    const std::size_t shown = std::min(m_learned.size() + 1, std::max<std::size_t>(m_lessonSize, 1));
+    m_position->setText(QStringLiteral("Character %1 of %2").arg(shown).arg(m_lessonSize));
 }
 
 void LessonView::UpdateControls()
 {
+    UpdatePosition();
+    if (m_finished) {
+        SetDefaultButton(m_continue);
+        return;
+    }
     const bool loaded = Variant() != nullptr;
     const bool traced = IsTraced();
     const bool drawn = m_input->StrokeCount() > 0;

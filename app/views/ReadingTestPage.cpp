@@ -22,9 +22,10 @@ namespace {
 constexpr int AnimationTick = 10;
 constexpr int CandidateSpacingDialogUnits = 2;
 
+// Shown as learners read it; the picks are still compared on the stored bytes.
 QString ReadingText(const std::string& text)
 {
-    return text.empty() ? NotAvailableText() : DisplayText(text);
+    return ReadingFactText(text);
 }
 } // namespace
 
@@ -139,6 +140,7 @@ void ReadingTestPage::ResetGroup(Group& group, const std::optional<std::string>&
         button.setHidden(!used);
         button.setEnabled(true);
         button.setChecked(false);
+        button.SetMark(CandidateButton::Mark::None);
     }
     group.exclusive->setExclusive(true);
 }
@@ -146,6 +148,11 @@ void ReadingTestPage::ResetGroup(Group& group, const std::optional<std::string>&
 bool ReadingTestPage::IsAnswered() const
 {
     return m_on.selection >= 0 && m_kun.selection >= 0 && m_on.correct && m_kun.correct;
+}
+
+QWidget& ReadingTestPage::FirstControl() const
+{
+    return *m_on.buttons.front();
 }
 
 void ReadingTestPage::Pick(Group& group, int index)
@@ -157,12 +164,18 @@ void ReadingTestPage::Pick(Group& group, int index)
     group.selection = static_cast<std::int16_t>(index);
     CheckPick(m_on);
     CheckPick(m_kun);
+    CandidateButton& picked = *group.buttons[static_cast<std::size_t>(index)];
     if (group.correct) {
         group.label->SetText(ReadingText(group.answer));
         for (std::size_t k = 0; k < group.buttons.size(); ++k) {
             group.buttons[k]->setEnabled(static_cast<int>(k) == index);
         }
-        group.buttons[static_cast<std::size_t>(index)]->setChecked(true);
+        picked.setChecked(true);
+        picked.SetMark(CandidateButton::Mark::Right);
+    } else {
+        // Said at once, and not to be picked again.
+        picked.SetMark(CandidateButton::Mark::Wrong);
+        picked.setEnabled(false);
     }
     if (IsAnswered()) {
         // The view may move on to another question before this returns; nothing may follow.

@@ -43,6 +43,8 @@ public:
 
     void SetCharacter(const HarunamiCommon::Character& character) override;
     bool IsAnswered() const override;
+    // The first ON candidate.
+    QWidget& FirstControl() const override;
 
     // Where the candidate draw takes its seed from; the time in seconds unless replaced.
     void SetSeedSource(SeedSource source);

@@ -359,7 +359,7 @@ void ReviewView::UpdateControls()
     const bool summary = ShowsSummary();
     const bool answered = summary || (m_currentCharacter && m_pageAnswered && CurrentPage()->IsAnswered());
     m_next->setEnabled(answered);
-    m_next->setText(summary ? QStringLiteral("&Done") : QStringLiteral("&Next"));
+    m_next->setText(summary ? QStringLiteral("Done") : QStringLiteral("&Next"));
     m_abort->setEnabled(!summary);
     SetDefaultButton(answered ? m_next : nullptr);
 }

@@ -3,6 +3,8 @@
 
 #include "app/canvas/InputCanvas.h"
 
+#include <algorithm>
+
 namespace Harunami {
 
 namespace {
@@ -34,18 +36,33 @@ const HarunamiCommon::StrokeTemplateSet* StrokeJudge::Templates(const InputCanva
     return &*m_templates;
 }
 
-void StrokeJudge::JudgeNewestStroke(InputCanvas& canvas)
+std::optional<HarunamiCommon::StrokeVerdict> StrokeJudge::JudgeNewestStroke(InputCanvas& canvas)
 {
     const std::size_t count = canvas.StrokeCount();
     if (count == 0) {
-        return;
+        return std::nullopt;
     }
     const HarunamiCommon::StrokeTemplateSet* templates = Templates(canvas);
-    const float score =
-        templates != nullptr ? templates->MatchStroke(canvas.CopyCurrentStroke(), count - 1) : -1.0f;
-    if (!(score == 1.0f)) {
-        canvas.RemoveLastStroke();
+    const HarunamiCommon::Polyline drawn = canvas.CopyCurrentStroke();
+    HarunamiCommon::StrokeVerdict verdict;
+    verdict.strokeIndex = count - 1;
+    if (templates != nullptr) {
+        verdict = HarunamiCommon::JudgeDrawnStroke(*templates, drawn, count - 1);
     }
+    if (!(verdict.score == 1.0f)) {
+        canvas.RemoveLastStroke();
+        if (m_explaining && m_variant != nullptr) {
+            canvas.ShowMistake(
+                drawn, *m_variant,
+                static_cast<std::uint16_t>(std::min<std::size_t>(count - 1, m_variant->GetStrokeCount())));
+        }
+    }
+    return verdict;
+}
+
+QString MistakeSentence(const HarunamiCommon::StrokeVerdict& verdict)
+{
+    return QString::fromStdString(HarunamiCommon::DescribeVerdict(verdict));
 }
 
 } // namespace Harunami

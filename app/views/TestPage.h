@@ -22,6 +22,8 @@ public:
     virtual void SetCharacter(const HarunamiCommon::Character& character) = 0;
     // Whether the question has been answered completely, so that the learner may go on.
     virtual bool IsAnswered() const = 0;
+    // The control the learner starts the question on, which takes the focus when the page is shown.
+    virtual QWidget& FirstControl() const = 0;
 
 signals:
     // The question was answered right.

@@ -2,12 +2,17 @@
 #include "app/views/TestView.h"
 
 #include "app/shell/DataErrors.h"
+#include "app/shell/MessageBox.h"
 #include "app/shell/Services.h"
 #include "app/views/CharacterRecords.h"
 #include "app/views/ReadingTestPage.h"
+#include "app/views/TestSummaryPage.h"
 #include "app/views/ViewLayout.h"
 #include "app/views/WritingTestPage.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -77,8 +82,12 @@ TestView::TestView(QWidget* parent) : ViewWidget(parent)
         connect(m_pages[k], &TestPage::answeredRight, this, [this, k] { PageResult(k, true); });
         connect(m_pages[k], &TestPage::answeredWrong, this, [this, k] { PageResult(k, false); });
     }
+    m_summaryPage = new TestSummaryPage(m_pageArea);
+    m_pageArea->addWidget(m_summaryPage);
     m_abort = MakeButton(QStringLiteral("&Abort"), this, &TestView::Abort);
     m_next = MakeButton(QStringLiteral("&Next"), this, &TestView::Next);
+    m_progress = new QLabel(this);
+    m_progress->setAlignment(Qt::AlignCenter);
 
     auto* layout = new QVBoxLayout(this);
     // The pages keep their own margins; the buttons line up with them.
@@ -88,6 +97,9 @@ TestView::TestView(QWidget* parent) : ViewWidget(parent)
     layout->addWidget(m_pageArea, 1);
     QBoxLayout* buttons = SplitButtonRow(m_abort, m_next);
     buttons->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    // Between the buttons, in the middle.
+    buttons->insertWidget(2, m_progress);
+    buttons->insertStretch(3, 1);
     layout->addLayout(buttons);
     ShowPage(nullptr);
     UpdateControls();
@@ -99,6 +111,8 @@ void TestView::Start(const std::vector<std::uint16_t>& characterIds)
 {
     m_characterIds = characterIds;
     m_currentPageIndex = 0;
+    m_summaryShown = false;
+    m_summaryPage->Clear();
     m_records.assign(characterIds.size(), TestRecord{std::vector<TestEntry>(m_pages.size())});
     ChooseNextQuestion();
     UpdateControls();
@@ -123,6 +137,23 @@ std::vector<std::uint16_t> TestView::CharactersWith(TestState state) const
         }
     }
     return ids;
+}
+
+std::size_t TestView::DecidedCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_records.begin(), m_records.end(),
+                      [](const TestRecord& record) { return record.Status() != TestState::Open; }));
+}
+
+QString TestView::AbortQuestion()
+{
+    return QStringLiteral("Abort the test? Characters already decided keep their result.");
+}
+
+QString TestView::AbortTitle()
+{
+    return QStringLiteral("Abort Test");
 }
 
 bool TestView::AnyOpen() const
@@ -192,8 +223,40 @@ void TestView::LoadQuestion(std::size_t characterIndex, std::size_t pageIndex)
 void TestView::ShowPage(TestPage* page)
 {
     m_pageArea->setCurrentWidget(page != nullptr ? static_cast<QWidget*>(page) : m_noPage);
-    if (page != nullptr) {
-        page->setFocus();
+    FocusQuestion();
+}
+
+void TestView::ShowSummary()
+{
+    m_currentCharacter.reset();
+    const bool shown = CatchDataErrors(*this, [this] {
+        if (m_database == nullptr) {
+            m_database = &GetDatabase();
+        }
+        m_summaryPage->Show(*m_database, PassedCharacters(), FailedCharacters(), m_characterIds.size());
+    });
+    if (!shown) {
+        // The close request that follows the box aborts, which records the same as finishing.
+        ShowPage(nullptr);
+        return;
+    }
+    m_summaryShown = true;
+    m_pageArea->setCurrentWidget(m_summaryPage);
+    UpdateControls();
+    FocusQuestion();
+}
+
+void TestView::FocusQuestion()
+{
+    // A hidden view takes no focus, which would send the window's keys to it; showing it comes back here.
+    if (!isVisible()) {
+        return;
+    }
+    if (m_summaryShown) {
+        m_next->setFocus();
+    } else if (auto* page = qobject_cast<TestPage*>(m_pageArea->currentWidget())) {
+        // Never Abort: Enter there would end the test the learner is about to begin.
+        page->FirstControl().setFocus();
     }
 }
 
@@ -211,16 +274,57 @@ void TestView::PageResult(std::size_t pageIndex, bool right)
         entry.AddWrong();
     }
     UpdateControls();
+    // The writing square is disabled once complete, which would hand the focus on to whatever comes next.
+    if (m_next->isEnabled() && isVisible()) {
+        m_next->setFocus();
+    }
 }
 
 void TestView::Abort()
 {
+    if (m_summaryShown) {
+        return;
+    }
+    if (DecidedCount() > 0 && ShowMessageBox(this, AbortQuestion(), AbortTitle(), MessageIcon::Question,
+                                             MessageButtons::YesNo) != MessageResult::Yes) {
+        return;
+    }
     emit testAborted();
 }
 
 void TestView::Cancel()
 {
-    Abort();
+    if (m_summaryShown) {
+        Next();
+    } else {
+        Abort();
+    }
+}
+
+void TestView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool modified =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    // Whatever has the focus, Abort included, Enter goes on while Next can.
+    if (enter && !modified && isVisible() && m_next->isEnabled()) {
+        event->accept();
+        m_next->click();
+        return;
+    }
+    ViewWidget::keyPressEvent(event);
+}
+
+void TestView::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    emit testAborted();
+}
+
+void TestView::showEvent(QShowEvent* event)
+{
+    ViewWidget::showEvent(event);
+    FocusQuestion();
 }
 
 void TestView::SetGuideLinesShown(bool shown)
@@ -230,6 +334,11 @@ void TestView::SetGuideLinesShown(bool shown)
 
 void TestView::Next()
 {
+    if (m_summaryShown) {
+        // The receiver may restart or hide this view before the emit returns.
+        emit testFinished();
+        return;
+    }
     if (m_currentCharacter) {
         // The following question prefers the other page.
         ++m_currentPageIndex;
@@ -239,18 +348,31 @@ void TestView::Next()
         UpdateControls();
         return;
     }
-    // The receiver may restart or hide this view before the emit returns.
-    emit testFinished();
+    if (m_records.empty()) {
+        emit testFinished();
+        return;
+    }
+    ShowSummary();
 }
 
 void TestView::UpdateControls()
 {
     const bool answered = m_currentCharacter && m_currentPageIndex < m_pages.size() &&
                           m_pages[m_currentPageIndex]->IsAnswered();
-    m_next->setEnabled(answered);
-    m_abort->setEnabled(true);
+    const bool next = answered || m_summaryShown;
+    m_next->setEnabled(next);
+    // On the summary nothing is left to abort.
+    m_abort->setEnabled(!m_summaryShown);
     // Enter goes to Next only while it can act; otherwise no button carries the default mark.
-    SetDefaultButton(answered ? m_next : nullptr);
+    SetDefaultButton(next ? m_next : nullptr);
+    const QString progress =
+        m_records.empty() ? QString()
+                          : QStringLiteral("%1 of %2 decided").arg(DecidedCount()).arg(m_records.size());
+    if (progress != m_progress->text()) {
+        m_progress->setText(progress);
+        // At once: the row would otherwise show the new text in the old room until the layout catches up.
+        layout()->activate();
+    }
 }
 
 } // namespace Harunami

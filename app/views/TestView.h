@@ -10,11 +10,13 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QStackedWidget;
 
 namespace Harunami {
 
 class ReadingTestPage;
+class TestSummaryPage;
 class WritingTestPage;
 
 // Where a page of one character, or the character as a whole, stands in a test.
@@ -55,7 +57,9 @@ struct TestRecord
 };
 
 // Tests a short list of characters, alternating the writing page and the reading page, until every page of
-// every character is passed or one has failed. The pages take the room above the buttons.
+// every character is passed or one has failed, then shows the summary until Next. The pages take the room
+// above the buttons; between the buttons stands how many characters are decided. Enter is Next while Next can
+// act, and aborting a test that has decided characters asks first.
 class TestView final : public ViewWidget
 {
     Q_OBJECT
@@ -77,6 +81,12 @@ public:
     std::vector<std::uint16_t> PassedCharacters() const;
     // The ids with a failed page, in test order.
     std::vector<std::uint16_t> FailedCharacters() const;
+    // Characters passed or failed so far.
+    std::size_t DecidedCount() const;
+
+    // The question asked before a test with decided characters is aborted, and its title.
+    static QString AbortQuestion();
+    static QString AbortTitle();
 
     // Shows or hides the guide lines of the writing page's square.
     void SetGuideLinesShown(bool shown);
@@ -88,24 +98,36 @@ public:
     // The pages and the buttons.
     WritingTestPage& WritingPage() const { return *m_writingPage; }
     ReadingTestPage& ReadingPage() const { return *m_readingPage; }
+    TestSummaryPage& SummaryPage() const { return *m_summaryPage; }
     QPushButton& AbortButton() const { return *m_abort; }
     QPushButton& NextButton() const { return *m_next; }
+    // "3 of 5 decided" during a test; empty without one.
+    QLabel& ProgressLabel() const { return *m_progress; }
+    // Whether the summary of a finished test is shown.
+    bool IsSummaryShown() const { return m_summaryShown; }
 
     void UpdateControls() override;
 
 signals:
-    // Every character of the test is decided and the learner pressed Next.
+    // Every character of the test is decided and the learner left the summary.
     void testFinished();
     // The test was aborted: Abort, Escape, or a character that could not be read.
     void testAborted();
 
 protected:
+    // Escape: Abort, or Next on the summary, where nothing is left to abort.
     void Cancel() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // A close request (a character that could not be read) aborts without asking.
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ChooseNextQuestion();
     void LoadQuestion(std::size_t characterIndex, std::size_t pageIndex);
     void ShowPage(TestPage* page);
+    void ShowSummary();
+    void FocusQuestion();
     void PageResult(std::size_t pageIndex, bool right);
     void Next();
     void Abort();
@@ -122,10 +144,13 @@ private:
     std::vector<TestRecord> m_records;
     WritingTestPage* m_writingPage = nullptr;
     ReadingTestPage* m_readingPage = nullptr;
+    TestSummaryPage* m_summaryPage = nullptr;
+    bool m_summaryShown = false;
     QStackedWidget* m_pageArea = nullptr;
     QWidget* m_noPage = nullptr;
     QPushButton* m_abort = nullptr;
     QPushButton* m_next = nullptr;
+    QLabel* m_progress = nullptr;
 };
 
 } // namespace Harunami

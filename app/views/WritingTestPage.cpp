@@ -13,6 +13,7 @@
 #include "app/widgets/PenCursor.h"
 #include "app/widgets/SquareBox.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace Harunami {
@@ -33,20 +34,33 @@ WritingTestPage::WritingTestPage(QWidget* parent) : TestPage(parent)
     m_header->FollowPage(*this, DesignPixels(DesignSize));
     SetHelpId(Display(), DisplayHelpId);
 
+    m_result = new QLabel(this);
+    m_result->setAlignment(Qt::AlignCenter);
+    // Its line stays while it is hidden, so the square does not move when the verdict comes.
+    QSizePolicy resultPolicy = m_result->sizePolicy();
+    resultPolicy.setRetainSizeWhenHidden(true);
+    m_result->setSizePolicy(resultPolicy);
+    ShowResult(true);
+    m_result->hide();
+
     m_input = new InputCanvas;
     m_input->setCursor(PenCursor());
     SetHelpId(*m_input, InputHelpId);
     m_inputBox = MakeWritingSquare(m_input);
     m_inputBox->setParent(this);
+    m_mistakeText = new FittedLabel(QString(), 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(ViewMargins());
     layout->setSpacing(RowSpacing());
     layout->addWidget(m_header);
+    layout->addWidget(m_result);
     layout->addWidget(m_inputBox, 1);
+    layout->addWidget(m_mistakeText);
 
     connect(m_input, &InputCanvas::strokeFinished, this, &WritingTestPage::JudgeStroke);
     connect(m_input, &InputCanvas::strokeKept, this, &WritingTestPage::StrokeKept);
+    connect(m_input, &InputCanvas::strokeStarted, this, [this] { m_mistakeText->SetText({}); });
     connect(&Display(), &DisplayCanvas::clicked, this, &WritingTestPage::Reveal);
     UpdateControls();
 }
@@ -63,15 +77,26 @@ void WritingTestPage::SetGuideLinesShown(bool shown)
     m_input->SetGuideLinesShown(shown);
 }
 
+void WritingTestPage::SetExplainMistakes(bool explain)
+{
+    m_judge.SetExplaining(explain);
+    if (!explain) {
+        m_input->DismissMistake();
+        m_mistakeText->SetText({});
+    }
+}
+
 void WritingTestPage::SetCharacter(const HarunamiCommon::Character& character)
 {
     m_character = character;
+    m_mistakeText->SetText({});
     m_revealed = false;
     m_peeked = false;
+    m_result->hide();
     m_judge.SetVariant(nullptr, *m_input);
     m_element.reset();
-    m_onLabel->SetText(FactText(character.GetOnReading()));
-    m_kunLabel->SetText(FactText(character.GetKunReading()));
+    m_onLabel->SetText(ReadingFactText(character.GetOnReading()));
+    m_kunLabel->SetText(ReadingFactText(character.GetKunReading()));
     m_meaningLabel->SetText(FactText(character.GetMeaning()));
     Display().StopAnimation();
     try {
@@ -111,19 +136,48 @@ bool WritingTestPage::IsAnswered() const
     return IsComplete();
 }
 
+QWidget& WritingTestPage::FirstControl() const
+{
+    return *m_input;
+}
+
+QString WritingTestPage::RightText()
+{
+    return QStringLiteral("Right");
+}
+
+QString WritingTestPage::WrongText()
+{
+    return QStringLiteral("Wrong (looked at the character)");
+}
+
+void WritingTestPage::ShowResult(bool right)
+{
+    m_result->setText(right ? RightText() : WrongText());
+    m_result->setStyleSheet(right ? QStringLiteral("QLabel { color: #1b7a2e; font-weight: bold; }")
+                                  : QStringLiteral("QLabel { color: #c0271d; font-weight: bold; }"));
+    m_result->show();
+}
+
 void WritingTestPage::JudgeStroke()
 {
-    m_judge.JudgeNewestStroke(*m_input);
+    const std::optional<HarunamiCommon::StrokeVerdict> verdict = m_judge.JudgeNewestStroke(*m_input);
+    if (verdict && !(verdict->score == 1.0f) && m_judge.Explaining()) {
+        m_mistakeText->SetText(MistakeSentence(*verdict));
+    }
     UpdateControls();
 }
 
 void WritingTestPage::StrokeKept()
 {
+    m_mistakeText->SetText({});
     // At once, not when idle: no stroke beyond the last may start on the canvas.
     UpdateControls();
     if (!IsComplete()) {
         return;
     }
+    // Only looking before the end makes the answer wrong; the character shows either way.
+    ShowResult(!m_peeked);
     if (!m_peeked) {
         Reveal();
         emit answeredRight();

@@ -36,6 +36,8 @@ constexpr int EmptyTextMarginDialogUnits = 7;
 // Between the cell's edge and the glyph, and the glyph side its 1-pixel pen is made for.
 constexpr int GlyphMargin = 10;
 constexpr qreal GlyphSideForThinPen = 34.0;
+// The focus frame round a cell, in pixels.
+constexpr int FocusFrameWidth = 2;
 
 // Rounds towards minus infinity, for rows above the update area.
 int FloorDiv(int a, int b)
@@ -208,6 +210,15 @@ void CharacterGrid::RemoveItem(int position)
     AfterItemChange();
 }
 
+void CharacterGrid::Select(int position)
+{
+    if (position < 0 || position >= m_model.ItemCount()) {
+        return;
+    }
+    SelectItem(position);
+    ScrollIntoView(position, false);
+}
+
 void CharacterGrid::RemoveAll()
 {
     m_model.RemoveAll();
@@ -308,7 +319,7 @@ void CharacterGrid::SelectItem(int position)
     if (m_model.Item(position).selected) {
         return;
     }
-    RepaintItem(m_model.FocusItem());
+    RepaintItem(ShownFocusItem());
     RepaintItem(m_model.FirstSelected());
     m_model.SetFocusItem(position);
     m_model.DeselectAll();
@@ -473,7 +484,7 @@ void CharacterGrid::keyPressEvent(QKeyEvent* event)
     }
     RepaintItem(m_model.FirstSelected());
     m_model.DeselectAll();
-    RepaintItem(m_model.FocusItem());
+    RepaintItem(ShownFocusItem());
     SelectItem(*target);
     ScrollIntoView(*target, false);
 }
@@ -496,13 +507,13 @@ void CharacterGrid::wheelEvent(QWheelEvent* event)
 void CharacterGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    RepaintItem(m_model.FocusItem());
+    RepaintItem(ShownFocusItem());
 }
 
 void CharacterGrid::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    RepaintItem(m_model.FocusItem());
+    RepaintItem(ShownFocusItem());
 }
 
 void CharacterGrid::changeEvent(QEvent* event)
@@ -623,7 +634,7 @@ void CharacterGrid::ComposeCell(int position)
 {
     const CharacterGridItem& item = m_model.Item(position);
     const QSize size = m_model.CellSize();
-    const bool focusShown = m_model.FocusItem() == position && hasFocus();
+    const bool focusShown = hasFocus() && ShownFocusItem() == position;
     const QPalette& colours = palette();
     m_cellImage.fill(colours.color(QPalette::Base));
     const QRect glyphRect(GlyphMargin, GlyphMargin, size.width() - 2 * GlyphMargin,
@@ -649,8 +660,27 @@ void CharacterGrid::ComposeCell(int position)
         painter.drawEllipse(QRect(size.width() - diameter - 3, 3, diameter, diameter));
     }
     if (focusShown) {
+        // A frame in the highlight colour round the cell, plainly visible whether it is selected or not.
+        QPainter painter(&m_cellImage);
+        const QColor frame = colours.color(QPalette::Highlight);
+        const int w = size.width();
+        const int h = size.height();
+        painter.fillRect(0, 0, w, FocusFrameWidth, frame);
+        painter.fillRect(0, h - FocusFrameWidth, w, FocusFrameWidth, frame);
+        painter.fillRect(0, 0, FocusFrameWidth, h, frame);
+        painter.fillRect(w - FocusFrameWidth, 0, FocusFrameWidth, h, frame);
+        painter.end();
         DrawDottedFocusRect(m_cellImage, QRect(4, 4, size.width() - 8, size.height() - 8));
     }
+}
+
+std::optional<int> CharacterGrid::ShownFocusItem() const
+{
+    // Before the first move the focus stands on the first item, where the first key goes.
+    if (const std::optional<int> focus = m_model.FocusItem()) {
+        return focus;
+    }
+    return m_model.ItemCount() > 0 ? std::optional<int>(0) : std::nullopt;
 }
 
 const QImage& CharacterGrid::CachedGlyph(int position)

@@ -69,6 +69,9 @@ public:
     std::optional<int> FirstSelected() const { return m_model.FirstSelected(); }
     // Position of the focus item.
     std::optional<int> FocusItem() const { return m_model.FocusItem(); }
+    // Selects the item at position, makes it the focus item, scrolls it into view and notifies the change;
+    // nothing for a position outside the items.
+    void Select(int position);
     // Menu of a group; null beyond the groups.
     QMenu* GroupMenu(std::uint32_t index) const { return m_model.GroupMenu(index); }
     // Sets whether an item's cell shows the mark (a dot in its top right corner); repaints the cell.
@@ -116,6 +119,8 @@ private:
     void Layout();
     void UpdateScrollRange();
     void SelectItem(int position);
+    // The item the focus frame is drawn on: the focus item, else the first item.
+    std::optional<int> ShownFocusItem() const;
     void RepaintItem(std::optional<int> position);
     void ScrollIntoView(int position, bool partlyAllowed);
     void ApplyPageStep(int action);

@@ -7,9 +7,10 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +20,8 @@ namespace {
 // Between the drawing and the facts, in horizontal dialog units (from 54 to 67), and between the facts.
 constexpr int GapDialogUnits = 13;
 constexpr int FactSpacingDialogUnits = 4;
+// Between a row's label and its fact, in horizontal dialog units.
+constexpr int LabelGapDialogUnits = 6;
 } // namespace
 
 int CharacterHeader::DesignedDisplaySide()
@@ -40,19 +43,39 @@ CharacterHeader::CharacterHeader(const std::array<QWidget*, 3>& facts, QWidget* 
     m_box = new SquareBox(m_display, side, side, this);
     m_box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(DialogYToPixels(FactSpacingDialogUnits, DialogFontBaseUnits()));
-    for (QWidget* fact : facts) {
-        column->addWidget(fact);
+    m_rows = new QGridLayout;
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setVerticalSpacing(DialogYToPixels(FactSpacingDialogUnits, DialogFontBaseUnits()));
+    m_rows->setHorizontalSpacing(DialogXToPixels(LabelGapDialogUnits, DialogFontBaseUnits()));
+    m_rows->setColumnStretch(1, 1);
+    const std::array<QString, 3> labels{QStringLiteral("ON"), QStringLiteral("KUN"),
+                                        QStringLiteral("Meaning")};
+    for (std::size_t k = 0; k < facts.size(); ++k) {
+        AddRow(labels[k], facts[k]);
     }
-    column->addStretch(1);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DialogXToPixels(GapDialogUnits, DialogFontBaseUnits()));
     row->addWidget(m_box, 0, Qt::AlignTop);
-    row->addLayout(column, 1);
+    row->addLayout(m_rows, 1);
+}
+
+void CharacterHeader::AddRow(const QString& label, QWidget* fact)
+{
+    const int row = static_cast<int>(m_labels.size());
+    auto* name = new QLabel(label, this);
+    // A label reads as a caption of its fact, not as one of the facts.
+    QFont font = name->font();
+    font.setBold(true);
+    name->setFont(font);
+    name->setBuddy(fact);
+    m_rows->setRowStretch(row, 0);
+    m_rows->addWidget(name, row, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_rows->addWidget(fact, row, 1);
+    // What is left of the height goes below the last row, so the rows stay together at the top.
+    m_rows->setRowStretch(row + 1, 1);
+    m_labels.push_back(name);
 }
 
 bool CharacterHeader::FitToPage(QSize pageSize, QSize designSize)

@@ -2,8 +2,13 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 #include <QWidget>
 #include <array>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
 
 namespace Harunami {
 
@@ -11,7 +16,7 @@ class DisplayCanvas;
 class SquareBox;
 
 // The top of the lesson, the test pages and the information dialog: the character's drawing on a display
-// canvas at the left, and its three facts (ON reading, KUN reading, meaning) in a column beside it. The
+// canvas at the left, and its three facts (ON reading, KUN reading, meaning) in labelled rows beside it. The
 // drawing grows with the page in proportion to the page's designed size, within bounds.
 class CharacterHeader : public QWidget
 {
@@ -23,8 +28,15 @@ public:
     // How far the drawing grows beyond its designed side at most.
     static constexpr double LargestScale = 2.5;
 
-    // The header with the three fact widgets, which it takes as children, in reading order.
+    // The header with the three fact widgets, which it takes as children, in reading order, labelled "ON",
+    // "KUN" and "Meaning".
     explicit CharacterHeader(const std::array<QWidget*, 3>& facts, QWidget* parent = nullptr);
+
+    // Adds a labelled row of facts below the others; the header takes fact as its child.
+    void AddRow(const QString& label, QWidget* fact);
+    // The label of a row, from 0 for the ON reading.
+    QLabel& RowLabel(int row) const { return *m_labels.at(static_cast<std::size_t>(row)); }
+    int RowCount() const { return static_cast<int>(m_labels.size()); }
 
     DisplayCanvas& Display() const { return *m_display; }
     SquareBox& DisplayBox() const { return *m_box; }
@@ -51,6 +63,8 @@ protected:
 private:
     DisplayCanvas* m_display;
     SquareBox* m_box;
+    QGridLayout* m_rows;
+    std::vector<QLabel*> m_labels;
     QWidget* m_page = nullptr;
     QSize m_pageDesign;
 };

@@ -4,6 +4,7 @@
 #include "app/widgets/FittedText.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -203,11 +204,40 @@ QSize CandidateButton::minimumSizeHint() const
     return Hint(*this, m_text, RadioParts, 1, false);
 }
 
+void CandidateButton::SetMark(Mark mark)
+{
+    if (mark != m_mark) {
+        m_mark = mark;
+        update();
+    }
+}
+
 void CandidateButton::paintEvent(QPaintEvent*)
 {
     QStyleOptionButton option;
     initStyleOption(&option);
+    if (m_mark == Mark::None) {
+        Paint(*this, m_text, option, RadioParts, 1, false);
+        return;
+    }
+    const bool right = m_mark == Mark::Right;
+    const QColor ink = right ? QColor(0x1b, 0x7a, 0x2e) : QColor(0xc0, 0x27, 0x1d);
+    const QColor tint = right ? QColor(0xd8, 0xf2, 0xdc) : QColor(0xfb, 0xdc, 0xd9);
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), tint);
+    }
+    // The mark's colour also on a button that is disabled once its group is decided.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        option.palette.setColor(group, QPalette::WindowText, ink);
+    }
     Paint(*this, m_text, option, RadioParts, 1, false);
+    // A sign besides the colour, for whoever cannot tell red from green.
+    QPainter painter(this);
+    painter.setPen(ink);
+    const int margin = fontMetrics().averageCharWidth() / 2;
+    painter.drawText(rect().adjusted(0, 0, -margin, 0), Qt::AlignRight | Qt::AlignVCenter,
+                     right ? QStringLiteral("\u2713") : QStringLiteral("\u2717"));
 }
 
 void CandidateButton::resizeEvent(QResizeEvent* event)

@@ -41,13 +41,26 @@ private:
 };
 
 // A radio button for one reading among the candidates: a single line of text that ends with an ellipsis
-// where it does not fit, the whole text then being its tooltip, so it never runs past its group.
+// where it does not fit, the whole text then being its tooltip, so it never runs past its group. Once
+// picked it may be marked right (green, with a tick) or wrong (red, with a cross).
 class CandidateButton : public QRadioButton
 {
     Q_OBJECT
 
 public:
+    // What a pick of this candidate turned out to be.
+    enum class Mark
+    {
+        None,
+        Right,
+        Wrong,
+    };
+
     explicit CandidateButton(const QString& text, QWidget* parent = nullptr);
+
+    // Marks the candidate and repaints it; the mark shows whether the button is enabled or not.
+    void SetMark(Mark mark);
+    Mark GetMark() const { return m_mark; }
 
     // The whole text, as it is to be read: plain, no mnemonic.
     void SetText(const QString& text);
@@ -66,6 +79,7 @@ protected:
 
 private:
     QString m_text;
+    Mark m_mark = Mark::None;
 };
 
 } // namespace Harunami

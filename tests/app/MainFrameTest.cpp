@@ -181,6 +181,27 @@ private slots:
         QVERIFY(!PlacementSaved(world));
     }
 
+    void FirstStartClosesTheSplashBeforeTheUserManager()
+    {
+        TestWorld world;
+        ModalScript script;
+        bool splashShown = true;
+        bool userManagerShown = false;
+        script.Then([&](QDialog& d) {
+            userManagerShown = dynamic_cast<UserManagerDialog*>(&d) != nullptr;
+            splashShown = false;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                splashShown = splashShown || (w->windowFlags().testFlag(Qt::SplashScreen) && w->isVisible());
+            }
+            d.reject();
+        });
+        const int exitCode =
+            Run([&](const QRect& rect) { return MainFrame::Start(rect, MainFrame::DefaultOptions()); });
+        QCOMPARE(exitCode, NormalExitCode);
+        QVERIFY(userManagerShown);
+        QVERIFY(!splashShown);
+    }
+
     void UserAddedAtStartIsOpenedAndBecomesCurrentOnClose()
     {
         TestWorld world;
@@ -432,8 +453,11 @@ private slots:
         // The learner's progress is lost: the program says so in its exit code too.
         QCOMPARE(CloseInLoop(*frame), FailureExitCode);
         QVERIFY(!frame->isVisible());
+        // The recorder answers Close Without Saving; the box said where and why.
         QCOMPARE(presenter.requests.size(), 1u);
-        QCOMPARE(presenter.requests[0].text, QStringLiteral("Unable to save config"));
+        QVERIFY(presenter.requests[0].text.contains(QString::fromStdString(world.ConfigPath())));
+        QVERIFY(presenter.requests[0].text.contains(QStringLiteral("No space left on device")));
+        QCOMPARE(presenter.requests[0].buttons, MessageButtons::RetrySaveCopyDiscard);
         QCOMPARE(presenter.requests[0].title, QStringLiteral("Harunami Configuration Error"));
         QCOMPARE(presenter.requests[0].owner, static_cast<QWidget*>(frame.get()));
         // Placement and release are skipped: the store is the one from before.
@@ -530,10 +554,12 @@ private slots:
         for (const Item& item :
              {Item{&frame->UsersAction(), "&Users", true, {}},
               Item{&frame->ExitAction(), "E&xit", false, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+              Item{&frame->UndoForgetAction(), "&Undo Forget", false, QKeySequence::Undo},
               Item{&frame->ZoomInAction(), "Zoom &In", false, QKeySequence::ZoomIn},
               Item{&frame->ZoomOutAction(), "Zoom &Out", false, QKeySequence::ZoomOut},
               Item{&frame->ResetZoomAction(), "&Reset Zoom", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
               Item{&frame->GuideLinesAction(), "&Guide Lines", false, {}},
+              Item{&frame->ExplainMistakesAction(), "&Explain Mistakes", false, {}},
               Item{&frame->ReviewAction(), "&Review", false, QKeySequence(Qt::CTRL | Qt::Key_R)},
               Item{&frame->StatisticsAction(), "&Statistics", false, {}},
               Item{&frame->ContentsAction(), "&Contents", true, {}},
@@ -544,12 +570,16 @@ private slots:
             QCOMPARE(item.action->shortcut(), item.shortcut);
         }
         QVERIFY(frame->GuideLinesAction().isCheckable());
+        QVERIFY(frame->ExplainMistakesAction().isCheckable());
         QStringList menus;
         for (QAction* action : frame->menuBar()->actions()) {
             menus << action->text();
         }
-        QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"),
-                                     QStringLiteral("&Learned"), QStringLiteral("&Help")}));
+        QCOMPARE(menus,
+                 (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                              QStringLiteral("Learne&d"), QStringLiteral("&Help")}));
+        // Nothing forgotten yet, nothing to undo.
+        QVERIFY(!frame->UndoForgetAction().isEnabled());
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }

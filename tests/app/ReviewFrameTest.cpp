@@ -146,7 +146,7 @@ private slots:
         frame->SetClock([] { return kNow; });
         RunPendingWork();
         QCOMPARE(NumbersRow(*frame), QStringLiteral("Numbers (6 of 12, 3 due)"));
-        QCOMPARE(frame->Categories().ReviewButton().text(), QStringLiteral("Re&view (3 due)"));
+        QCOMPARE(frame->Categories().ReviewButton().text(), QStringLiteral("Revie&w (3 due)"));
         QVERIFY(frame->Categories().ReviewButton().isEnabled());
         // A category with nothing learned keeps its plain name.
         QCOMPARE(frame->Categories().List().topLevelItem(TestWorld::EmptyCategory)->text(0),
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(frame->CurrentView(), &frame->Categories());
         QCOMPARE(world.Services().progressSaves, savesBefore + 1);
         QCOMPARE(NumbersRow(*frame), QStringLiteral("Numbers (6 of 12, 1 due)"));
-        QCOMPARE(frame->Categories().ReviewButton().text(), QStringLiteral("Re&view (1 due)"));
+        QCOMPARE(frame->Categories().ReviewButton().text(), QStringLiteral("Revie&w (1 due)"));
 
         const std::string saved = world.ReadConfig();
         for (const int id : {3, 1}) {
@@ -249,7 +249,7 @@ private slots:
         CategoryView& category = frame->Category();
         QCOMPARE(MarkedCells(category.LearnedList()), (Ids{1, 3, 4}));
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("category-due-marks"));
-        QCOMPARE(category.ReviewButton().text(), QStringLiteral("Re&view (3 due)"));
+        QCOMPARE(category.ReviewButton().text(), QStringLiteral("Revie&w (3 due)"));
 
         // The learned grid's Review starts the same session as the menu's and the button.
         category.ReviewAction().trigger();
@@ -262,7 +262,7 @@ private slots:
         Learner::Press(frame->Review().NextButton());
         QCOMPARE(frame->CurrentView(), &frame->Category());
         QCOMPARE(MarkedCells(category.LearnedList()), (Ids{1, 4}));
-        QCOMPARE(category.ReviewButton().text(), QStringLiteral("Re&view (2 due)"));
+        QCOMPARE(category.ReviewButton().text(), QStringLiteral("Revie&w (2 due)"));
 
         // A day later character 0 is due too; nothing is due once every one was reviewed.
         now = kNow + 24h;
@@ -279,7 +279,7 @@ private slots:
         Learner::Press(frame->Review().NextButton());
         QVERIFY(MarkedCells(category.LearnedList()).empty());
         QVERIFY(!category.ReviewButton().isEnabled());
-        QCOMPARE(category.ReviewButton().text(), QStringLiteral("Re&view"));
+        QCOMPARE(category.ReviewButton().text(), QStringLiteral("Revie&w"));
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 

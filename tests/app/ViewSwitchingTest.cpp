@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -105,8 +106,12 @@ private slots:
         for (std::uint16_t id = 0; id < 5; ++id) {
             learner.TraceLessonCharacter(id);
         }
-        QCOMPARE(frame->CurrentView(), &frame->Category());
+        // Recorded at once; the category view returns once the learner has read the summary.
+        QCOMPARE(frame->CurrentView(), &frame->Lesson());
+        QVERIFY(frame->Lesson().SummaryShown());
         QCOMPARE(Untested(*frame->CurrentCategory()), (Ids{0, 1, 2, 3, 4}));
+        learner.Press(frame->Lesson().ContinueButton());
+        QCOMPARE(frame->CurrentView(), &frame->Category());
         QCOMPARE(frame->Category().UntestedStrip().ItemCount(), 5);
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
         QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({}, {0, 1, 2, 3, 4})));
@@ -128,6 +133,32 @@ private slots:
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 
+    void LessonWithNothingLeftToTeachNeverShowsTheLastCharacter()
+    {
+        TestWorld world;
+        // Every character learned but 11, and one of them twice, as an old file may hold them.
+        world.WriteConfig(FrameTest::ConfigXml(
+            {{"Anna", NumbersProgress({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 3}, {})}}, "Anna"));
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        Learner learner(*frame);
+        learner.OpenCategory(QStringLiteral("Numbers"));
+        QVERIFY(frame->Category().LessonButton().isEnabled());
+        learner.Press(frame->Category().LessonButton());
+        QCOMPARE(frame->CurrentView(), &frame->Lesson());
+        learner.TraceLessonCharacter(11);
+        learner.Press(frame->Lesson().ContinueButton());
+        QCOMPARE(frame->CurrentView(), &frame->Category());
+        QVERIFY(!frame->Category().LessonButton().isEnabled());
+        // A request that arrives all the same (a queued click) ends where it began.
+        emit frame->Category().lessonRequested();
+        RunPendingWork();
+        QCOMPARE(frame->CurrentView(), &frame->Category());
+        QVERIFY(!frame->Lesson().isVisible());
+        QCOMPARE(Untested(*frame->CurrentCategory()), Ids{11});
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+    }
+
     void AbortedOrClosedLessonRecordsNothing_data()
     {
         QTest::addColumn<bool>("close");
@@ -146,7 +177,10 @@ private slots:
         learner.TraceLessonCharacter(0);
         learner.TraceLessonCharacter(1, false);
         if (!close) {
+            // Yes to the question whether to throw the traced characters away.
+            HarunamiTest::MessageBoxRecorder boxes;
             learner.Press(frame->Lesson().AbortButton());
+            QCOMPARE(boxes.requests.size(), std::size_t{1});
             QCOMPARE(frame->CurrentView(), &frame->Category());
             QCOMPARE(Untested(*frame->CurrentCategory()), Ids{});
         }
@@ -190,6 +224,75 @@ private slots:
         QVERIFY(frame->Test().PassedCharacters().empty());
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
         QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists(learnedAfter, untestedAfter)));
+    }
+
+    // Forget, then Edit › Undo Forget with Ctrl+Z: the character is learned again where it was, saved at once
+    // as the Forget was; the undo goes when the learner leaves the category view.
+    void ForgetIsUndoneFromTheEditMenu()
+    {
+        TestWorld world;
+        world.WriteConfig(FrameTest::ConfigXml({{"Anna", NumbersProgress({3, 1, 2}, {})}}, "Anna"));
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        Learner learner(*frame);
+        learner.OpenCategory(QStringLiteral("Numbers"));
+        QAction& undo = frame->UndoForgetAction();
+        QVERIFY(!undo.isEnabled());
+        CharacterGrid& learned = frame->Category().LearnedList();
+        for (int k = 0; k < learned.ItemCount(); ++k) {
+            if (learned.Item(k).value == 1) {
+                QTest::mouseClick(learned.viewport(), Qt::LeftButton, {}, learned.ItemRect(k)->center());
+            }
+        }
+        RunPendingWork();
+        learner.Press(frame->Category().ForgetButton());
+        QCOMPARE(Learned(*frame->CurrentCategory()), (Ids{3, 2}));
+        QVERIFY(undo.isEnabled());
+        RunPendingWork();
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({3, 2}, {})));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Learned(*frame->CurrentCategory()), (Ids{3, 1, 2}));
+        QVERIFY(!undo.isEnabled());
+        // Saved as the Forget was.
+        RunPendingWork();
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({3, 1, 2}, {})));
+
+        learner.Press(frame->Category().ForgetButton());
+        QCOMPARE(Learned(*frame->CurrentCategory()), (Ids{3, 2}));
+        QVERIFY(undo.isEnabled());
+        learner.Press(frame->Category().BackButton());
+        QVERIFY(!undo.isEnabled());
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+        QVERIFY(Contains(world.ReadConfig(), SavedNumbersLists({3, 2}, {})));
+    }
+
+    // Started from the category view, the test puts the focus on the writing square, and Enter after the
+    // written character goes to the next page instead of aborting.
+    void TestStartsWithTheFocusOnTheQuestion()
+    {
+        TestWorld world;
+        world.WriteConfig(FrameTest::ConfigXml({{"Anna", NumbersProgress({}, {0, 1})}}, "Anna"));
+        std::unique_ptr<MainFrame> frame = CreateFrame();
+        QVERIFY(frame);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        Learner learner(*frame);
+        learner.OpenCategory(QStringLiteral("Numbers"));
+        learner.Press(frame->Category().TestButton());
+        RunPendingWork();
+        TestView& test = frame->Test();
+        QCOMPARE(QApplication::focusWidget(), &test.WritingPage().Input());
+        const HarunamiCommon::ElementVariant variant = Learner::VariantOf(test.CurrentCharacter()->GetId());
+        HarunamiTest::WriteStrokes(test.WritingPage().Input(), variant, 0, variant.GetStrokeCount());
+        RunPendingWork();
+        QVERIFY(QApplication::focusWidget() != &test.AbortButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(frame->CurrentView(), &frame->Test());
+        QVERIFY(!test.ReadingPage().isHidden());
+        QCOMPARE(QApplication::focusWidget(), &test.ReadingPage().OnButton(0));
+        QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
 
     void ClosingDuringATestKeepsWhatWasDecided()

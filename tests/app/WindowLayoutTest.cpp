@@ -111,7 +111,8 @@ private slots:
     void EveryViewFitsTheWindow();
     void WritingSquareGrowsWithTheWindow();
     void ZoomIsKeptAndScalesTheTexts();
-    void GuideLinesToggleAndAreKept();
+    void ViewTogglesAreKept_data();
+    void ViewTogglesAreKept();
 };
 
 void WindowLayoutTest::initTestCase()
@@ -272,38 +273,52 @@ void WindowLayoutTest::ZoomIsKeptAndScalesTheTexts()
     QCOMPARE(CloseInLoop(*frame), NormalExitCode);
 }
 
-void WindowLayoutTest::GuideLinesToggleAndAreKept()
+void WindowLayoutTest::ViewTogglesAreKept_data()
 {
+    QTest::addColumn<bool>("guides");
+    QTest::newRow("guide lines") << true;
+    QTest::newRow("explain mistakes") << false;
+}
+
+void WindowLayoutTest::ViewTogglesAreKept()
+{
+    QFETCH(bool, guides);
     TestWorld world;
     WriteUntestedFive(world);
-    const auto shown = [](const MainFrame& frame) {
-        const bool lesson = frame.Lesson().Input().GuideLinesShown();
-        const bool writing = frame.Test().WritingPage().Input().GuideLinesShown();
+    // What the lesson and the writing page both show, or -1 when they differ.
+    const auto shown = [guides](const MainFrame& frame) {
+        const bool lesson =
+            guides ? frame.Lesson().Input().GuideLinesShown() : frame.Lesson().ExplainsMistakes();
+        const bool writing = guides ? frame.Test().WritingPage().Input().GuideLinesShown()
+                                    : frame.Test().WritingPage().ExplainsMistakes();
         return lesson == writing ? int(lesson) : -1;
+    };
+    const auto action = [guides](const MainFrame& frame) -> QAction& {
+        return guides ? frame.GuideLinesAction() : frame.ExplainMistakesAction();
     };
     {
         // On for a learner who never chose.
         std::unique_ptr<MainFrame> frame = CreateFrame();
         QVERIFY(frame);
-        QVERIFY(frame->GuideLinesAction().isChecked());
+        QVERIFY(action(*frame).isChecked());
         QCOMPARE(shown(*frame), 1);
-        frame->GuideLinesAction().trigger();
-        QVERIFY(!frame->GuideLinesAction().isChecked());
+        action(*frame).trigger();
+        QVERIFY(!action(*frame).isChecked());
         QCOMPARE(shown(*frame), 0);
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
     {
         std::unique_ptr<MainFrame> frame = CreateFrame();
         QVERIFY(frame);
-        QVERIFY(!frame->GuideLinesAction().isChecked());
+        QVERIFY(!action(*frame).isChecked());
         QCOMPARE(shown(*frame), 0);
-        frame->GuideLinesAction().trigger();
+        action(*frame).trigger();
         QCOMPARE(shown(*frame), 1);
         QCOMPARE(CloseInLoop(*frame), NormalExitCode);
     }
     std::unique_ptr<MainFrame> frame = CreateFrame();
     QVERIFY(frame);
-    QVERIFY(frame->GuideLinesAction().isChecked());
+    QVERIFY(action(*frame).isChecked());
     QCOMPARE(shown(*frame), 1);
     QCOMPARE(CloseInLoop(*frame), NormalExitCode);
 }

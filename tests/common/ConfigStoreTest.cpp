@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/ConfigStore.h"
 
+#include "common/AtomicFileWriter.h"
 #include "common/Exceptions.h"
 #include "support/StoreTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace HarunamiCommon;
 using StoreTest::FakeDatabase;
@@ -604,3 +606,28 @@ INSTANTIATE_TEST_SUITE_P(
                     NamesCase{"SameStrayBytes", "Zo\xEB", "ZO\xEB", true},
                     NamesCase{"CutSequence", "Zo\xC3", "Zo\xC3\xAB", false}),
     [](const testing::TestParamInfo<NamesCase>& row) { return row.param.name; });
+
+TEST(ConfigStoreTest, OpeningRemovesWhatKilledSavesLeftAndKeepsALiveSave)
+{
+    const TempFolder folder;
+    const fs::path file =
+        folder.Write("config.xml", R"(<Harunami><Users><User name="Anna"/></Users></Harunami>)");
+    folder.Write("config.xml.tmpKil1ed", "<Harunami><Users><User name=");
+    folder.Write("config.xml.bak-20240101-000000", "kept");
+    // A save still writing, as another copy's would be.
+    AtomicFileWriter writing(file);
+    writing.Write("new", 3);
+    const std::vector<std::string> before = folder.List();
+    ASSERT_EQ(before.size(), 4u);
+    FakeDatabase database(3);
+
+    const ConfigStore store(file, database);
+    std::vector<std::string> expected;
+    for (const std::string& name : before) {
+        if (name != "config.xml.tmpKil1ed") {
+            expected.push_back(name);
+        }
+    }
+    EXPECT_EQ(folder.List(), expected);
+    EXPECT_TRUE(writing.Commit());
+}

@@ -401,6 +401,10 @@ private:
             Press(lesson.NextButton(), lesson);
             Pause(400ms);
         }
+        // The lesson ends on its summary, which Enter leaves for the category view.
+        m_desktop.Save(QStringLiteral("lesson-summary"));
+        m_desktop.Key(QStringLiteral("Return"));
+        Pause(400ms);
         m_desktop.Save(QStringLiteral("after-lesson"));
         return taught;
     }

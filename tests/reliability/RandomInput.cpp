@@ -412,10 +412,10 @@ bool RandomInput::ActKnowingly(Harunami::MainFrame& frame)
         if (nextStroke(lesson.Input(), id)) {
             return true;
         }
-        // Traced: the facts confirmed one by one, then on to the next character.
-        for (QAbstractButton* button :
-             std::initializer_list<QAbstractButton*>{&lesson.OnReadingBox(), &lesson.KunReadingBox(),
-                                                     &lesson.MeaningBox(), &lesson.NextButton()}) {
+        // Traced: the facts confirmed one by one, then on to the next character; the summary at the end.
+        for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+                 &lesson.OnReadingBox(), &lesson.KunReadingBox(), &lesson.MeaningBox(), &lesson.NextButton(),
+                 &lesson.ContinueButton()}) {
             if (button->isVisible() && button->isEnabled() &&
                 !(button->isCheckable() && button->isChecked())) {
                 QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));

@@ -145,6 +145,19 @@ private slots:
         QVERIFY2(folder.HoldsTheTest(), qPrintable(probe.Output()));
     }
 
+    // A change is on disk while the program still runs: even a kill that leaves no chance to save at the
+    // end loses nothing.
+    void ChangeIsOnDiskBeforeAnyEnd()
+    {
+        const DataFolder folder;
+        Probe probe(folder, Offscreen(), QStringLiteral("changed"));
+        QVERIFY2(probe.WaitForLine(QStringLiteral("ready")), qPrintable(probe.Output()));
+        QVERIFY2(folder.HoldsTheTest(), qPrintable(probe.Output()));
+        probe.Signal(SIGKILL);
+        QCOMPARE(probe.Finish(), -1);
+        QVERIFY(folder.HoldsTheTest());
+    }
+
     // Qt's xcb platform ends the process with exit(1) from inside the event loop when the X connection
     // breaks; the progress is saved on the way out.
     void LostDisplaySavesBeforeTheProgramEnds()

@@ -159,6 +159,11 @@ void Learner::AnswerTestQuestion(bool right) const
 void Learner::FinishTest(const Ids& wrong, int maximumQuestions) const
 {
     for (int i = 0; i < maximumQuestions && m_frame.CurrentView() == &m_frame.Test(); ++i) {
+        // The summary at the end goes with Next.
+        if (m_frame.Test().IsSummaryShown()) {
+            Press(m_frame.Test().NextButton());
+            continue;
+        }
         const std::uint16_t id = m_frame.Test().CurrentCharacter()->GetId();
         AnswerTestQuestion(std::find(wrong.begin(), wrong.end(), id) == wrong.end());
     }

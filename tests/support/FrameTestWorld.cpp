@@ -94,12 +94,14 @@ public:
         m_store->SaveCopyTo(progress, file);
     }
     std::error_code CheckCanSave() const override { return m_store->CheckCanSave(); }
+    const std::filesystem::path& GetLocation() const override { return m_store->GetLocation(); }
 
 private:
     void Check() const
     {
         if (m_state->failSaves) {
-            throw ConfigException("Unable to save config");
+            throw ConfigSaveException("Unable to save config", m_store->GetLocation(),
+                                      std::make_error_code(std::errc::no_space_on_device));
         }
     }
     std::unique_ptr<ConfigStore> m_store;

@@ -41,7 +41,8 @@ public:
         int databasesOpened = 0;
         int storesCreated = 0;
         int progressSaves = 0;
-        // Every write of config.xml throws ConfigException "Unable to save config".
+        // Every write of config.xml throws ConfigSaveException "Unable to save config", as a full disk
+        // makes it.
         bool failSaves = false;
         // Every category read throws DatabaseLoadException "Unable to load category".
         bool failCategoryLoads = false;

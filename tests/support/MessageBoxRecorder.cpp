@@ -18,8 +18,16 @@ Harunami::MessageResult MessageBoxRecorder::Present(const Harunami::MessageBoxRe
         answers.pop_front();
         return answer;
     }
-    return request.buttons == Harunami::MessageButtons::Ok ? Harunami::MessageResult::Ok
-                                                           : Harunami::MessageResult::Yes;
+    switch (request.buttons) {
+    case Harunami::MessageButtons::Ok:
+        return Harunami::MessageResult::Ok;
+    case Harunami::MessageButtons::YesNo:
+        return Harunami::MessageResult::Yes;
+    case Harunami::MessageButtons::RetrySaveCopyDiscard:
+        // Retry would ask again for as long as the fault lasts.
+        return Harunami::MessageResult::Discard;
+    }
+    return Harunami::MessageResult::Ok;
 }
 
 QStringList MessageBoxRecorder::Titles() const

@@ -11,7 +11,8 @@
 namespace HarunamiTest {
 
 // Takes the program's message boxes while it exists: records each instead of showing it and answers it with
-// the next scripted answer, or with OK (an OK box) and Yes (a question) when the script has run out.
+// the next scripted answer, or with OK (an OK box), Yes (a question) and Close Without Saving (a failed save)
+// when the script has run out.
 class MessageBoxRecorder final : public Harunami::IMessageBoxPresenter
 {
 public:

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "support/ScopedServices.h"
 
+#include "app/shell/DetailsService.h"
 #include "common/Database.h"
+#include "common/DetailsReader.h"
 #include "common/Exceptions.h"
 
 #include <QFileInfo>
@@ -25,6 +27,29 @@ ScopedServices::~ScopedServices()
 QString RealDatabaseFile()
 {
     return qEnvironmentVariable("HARUNAMI_DATABASE");
+}
+
+ScopedDetails::ScopedDetails(std::string fileName)
+{
+    Harunami::ReleaseDetails();
+    Harunami::SetDetailsFactory([fileName]() -> std::unique_ptr<HarunamiCommon::DetailsReader> {
+        if (fileName.empty()) {
+            throw HarunamiCommon::DetailsUnavailableException("no details file");
+        }
+        return std::make_unique<HarunamiCommon::DetailsReader>(fileName);
+    });
+}
+
+ScopedDetails::~ScopedDetails()
+{
+    Harunami::ReleaseDetails();
+    Harunami::SetDetailsFactory({});
+}
+
+QString RealDetailsFile()
+{
+    const QString file = qEnvironmentVariable("HARUNAMI_DETAILS");
+    return !file.isEmpty() && QFileInfo::exists(file) ? file : QString();
 }
 
 HarunamiCommon::Database* SharedRealDatabase()

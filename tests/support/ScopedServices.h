@@ -4,6 +4,7 @@
 #include "app/shell/Services.h"
 
 #include <QString>
+#include <string>
 
 namespace HarunamiCommon {
 class Database;
@@ -28,5 +29,19 @@ HarunamiCommon::Database* SharedRealDatabase();
 
 // Where the real database is looked for.
 QString RealDatabaseFile();
+
+// The details file the process opens while this object lives, instead of "details.sqlite" in the working
+// folder; an empty name stands for a missing file. Whatever was opened is closed before and after.
+class ScopedDetails
+{
+public:
+    explicit ScopedDetails(std::string fileName);
+    ~ScopedDetails();
+    ScopedDetails(const ScopedDetails&) = delete;
+    ScopedDetails& operator=(const ScopedDetails&) = delete;
+};
+
+// Where the real details file is looked for ($HARUNAMI_DETAILS); empty when it has not been built.
+QString RealDetailsFile();
 
 } // namespace HarunamiTest

@@ -7,6 +7,7 @@
 #include "common/Database.h"
 #include "common/DatabaseWriter.h"
 #include "common/PolylineToolkit.h"
+#include "common/ReadingFormat.h"
 #include "support/ScopedServices.h"
 
 #include <QPoint>
@@ -168,11 +169,14 @@ inline Harunami::CandidateButton& CandidateOf(Harunami::ReadingTestPage& page, G
     return group == Group::On ? page.OnButton(index) : page.KunButton(index);
 }
 
-// The indices of the shown buttons of a reading page group whose text is, or is not, how answer is shown.
+// The indices of the shown buttons of a reading page group whose text is, or is not, how the stored answer is
+// shown.
 inline std::vector<std::size_t> ReadingButtons(Harunami::ReadingTestPage& page, Group group,
                                                const std::string& answer, bool right)
 {
-    const QString shown = answer.empty() ? QStringLiteral("N/A") : QString::fromStdString(answer);
+    // Readings show as learners read them, okurigana in brackets.
+    const QString shown =
+        answer.empty() ? QStringLiteral("N/A") : QString::fromStdString(ReadingAsPlainText(answer));
     std::vector<std::size_t> found;
     for (std::size_t k = 0; k < Harunami::CandidatesPerGroup; ++k) {
         const Harunami::CandidateButton& radio = CandidateOf(page, group, k);

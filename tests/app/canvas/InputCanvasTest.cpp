@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/canvas/InputCanvas.h"
 
+#include "app/render/MistakePicture.h"
 #include "app/render/StrokeRenderer.h"
 #include "support/CanvasDriver.h"
 #include "support/SignalRecorder.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <cmath>
 #include <functional>
@@ -77,6 +79,8 @@ class InputCanvasTest : public QObject
     Q_OBJECT
 
 private slots:
+    void MistakeLiesOverTheCanvasUntilItGoes_data();
+    void MistakeLiesOverTheCanvasUntilItGoes();
     void KeptStrokeIsStoredNotifiedAndDrawn();
     void LiveLinePaintedPieceByPieceIsTheWholeLine();
     void NotificationsBracketTheDrawingIntoTheBackBuffer();
@@ -208,6 +212,56 @@ void InputCanvasTest::UndoAfterThreeStrokesRedrawsTwoFromScratch()
     QCOMPARE(Shown(canvas, 80, 60), kInk);
     QCOMPARE(canvas.BackBuffer().pixelColor(80, 90), Background(canvas));
     QCOMPARE(Shown(canvas, 80, 90), Background(canvas));
+}
+
+void InputCanvasTest::MistakeLiesOverTheCanvasUntilItGoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("faded out") << "fade";
+    QTest::newRow("a new stroke begun") << "press";
+    QTest::newRow("the strokes cleared") << "clear";
+    QTest::newRow("the canvas resized") << "resize";
+}
+
+void InputCanvasTest::MistakeLiesOverTheCanvasUntilItGoes()
+{
+    QFETCH(QString, how);
+    FakeView view;
+    InputCanvas& canvas = *view.canvas;
+    view.recorder.Watch(&canvas, &InputCanvas::mistakeDismissed, QStringLiteral("dismissed"));
+    const QRect client = canvas.ClientRect();
+    const auto variant =
+        MakeVariant(static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height()),
+                    {LineStroke({20, 30}, {{140, 30}})});
+    DrawHorizontal(canvas, 30);
+    const QImage kept = canvas.BackBuffer().copy();
+    Polyline drawn;
+    drawn.Append({80, 60});
+    drawn.Append({80, 140});
+
+    canvas.ShowMistake(drawn, variant, 0);
+    QVERIFY(canvas.MistakeShown());
+    QCOMPARE(canvas.BackBuffer(), kept);
+    QCOMPARE(Shown(canvas, 80, 100), Harunami::MistakePicture::DrawnColour());
+    // The expected stroke is drawn over the learner's kept one, which shows again once the mistake goes.
+    QVERIFY(Shown(canvas, 60, 30) != kInk);
+
+    if (how == QLatin1String("fade")) {
+        canvas.MistakeFade().setCurrentTime(InputCanvas::MistakeMilliseconds);
+    } else if (how == QLatin1String("press")) {
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, At(canvas, 30, 150));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, At(canvas, 30, 150));
+    } else if (how == QLatin1String("clear")) {
+        canvas.ClearStrokes();
+    } else {
+        canvas.resize(canvas.size() - QSize(10, 10));
+    }
+    QVERIFY(!canvas.MistakeShown());
+    QCOMPARE(view.Signals().count(QStringLiteral("dismissed")), 1);
+    QCOMPARE(Shown(canvas, 80, 100), Background(canvas));
+    if (how == QLatin1String("fade") || how == QLatin1String("press")) {
+        QCOMPARE(Shown(canvas, 60, 30), kInk);
+    }
 }
 
 void InputCanvasTest::HintStaysUntilAStrokeIsKeptOrUndone_data()

@@ -4,6 +4,7 @@
 // the same expectations, so a stroke is judged the same at either ratio.
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
+#include "app/render/MistakePicture.h"
 #include "app/views/StrokeJudge.h"
 #include "support/CanvasDriver.h"
 #include "support/VariantBuilder.h"
@@ -106,6 +107,7 @@ private slots:
     void InkIsDrawnAtTheScreensResolution();
     void TracedStrokesAreJudgedInLogicalPixels_data();
     void TracedStrokesAreJudgedInLogicalPixels();
+    void MistakeLiesWhereTheStrokeWasAtTheScreensResolution();
 };
 
 void PixelRatioTest::initTestCase()
@@ -176,6 +178,38 @@ void PixelRatioTest::InkIsDrawnAtTheScreensResolution()
     display.ShowVariant(Plus(), true);
     QVERIFY(ShownAsTheBuffer(display));
     SaveWidgetPicture(input, PictureName(QStringLiteral("PixelRatio")));
+}
+
+void PixelRatioTest::MistakeLiesWhereTheStrokeWasAtTheScreensResolution()
+{
+    const qreal ratio = ExpectedRatio();
+    InputCanvas input;
+    input.SetGuideLinesShown(false);
+    input.resize(kSide + 2 * input.frameWidth(), kSide + 2 * input.frameWidth());
+    input.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&input));
+    // A rejected stroke down the left of the canvas, left of the expected one across the middle.
+    HarunamiCommon::Polyline drawn;
+    for (int y = 20; y <= 280; y += 4) {
+        drawn.Append({40.0f, static_cast<float>(y)});
+    }
+    input.ShowMistake(drawn, Plus(), 0);
+    const QImage shown = ShownClient(input);
+    QCOMPARE(shown.size(), input.ClientRect().size() * ratio);
+    const QColor red = Harunami::MistakePicture::DrawnColour();
+    // Where the learner drew, from one end to the other: every tile of the picture in its place.
+    for (const int y : {30, 150, 270}) {
+        QCOMPARE(shown.pixelColor(qRound(40 * ratio), qRound(y * ratio)), red);
+        QVERIFY(shown.pixelColor(qRound(60 * ratio), qRound(y * ratio)) != red);
+    }
+    // Across the stroke the red is as wide as the pen in device pixels, give or take its blended edges.
+    int wide = 0;
+    for (int x = 0; x < shown.width(); ++x) {
+        wide += shown.pixelColor(x, qRound(100 * ratio)) == red ? 1 : 0;
+    }
+    const qreal pen = input.PenWidth() * ratio;
+    QVERIFY2(std::abs(wide - pen) <= 2.0,
+             qPrintable(QStringLiteral("%1 for a pen of %2").arg(wide).arg(pen)));
 }
 
 void PixelRatioTest::TracedStrokesAreJudgedInLogicalPixels_data()

@@ -2,16 +2,21 @@
 #include "app/dialogs/KanjiInfoDialog.h"
 
 #include "app/canvas/DisplayCanvas.h"
+#include "app/shell/DetailsService.h"
 #include "app/shell/HelpId.h"
 #include "app/views/ViewLayout.h"
 #include "app/widgets/CharacterHeader.h"
 #include "app/widgets/FittedText.h"
+#include "common/DetailsReader.h"
 #include "support/CategoryFixture.h"
+#include "support/DetailsFixture.h"
 #include "support/LayoutCheck.h"
 #include "support/WidgetPictures.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTreeWidget>
 #include <cstdlib>
 
 using namespace Harunami;
@@ -43,6 +48,37 @@ DatabaseWriter FiveCharacters()
 QStringList Texts(const KanjiInfoDialog& dialog)
 {
     return {dialog.OnReading().Text(), dialog.KunReading().Text(), dialog.Meaning().Text()};
+}
+
+// The rows below the readings and meaning: strokes, grade, JLPT, frequency, radical.
+QStringList DetailTexts(const KanjiInfoDialog& dialog)
+{
+    return {dialog.Strokes().Text(), dialog.Grade().Text(), dialog.Jlpt().Text(), dialog.Frequency().Text(),
+            dialog.Radical().Text()};
+}
+
+// Each example word as "word reading gloss".
+QStringList WordRows(const KanjiInfoDialog& dialog)
+{
+    QStringList rows;
+    const QTreeWidget& words = dialog.Words();
+    for (int k = 0; k < words.topLevelItemCount(); ++k) {
+        const QTreeWidgetItem& row = *words.topLevelItem(k);
+        rows.push_back(row.text(0) + ' ' + row.text(1) + ' ' + row.text(2));
+    }
+    return rows;
+}
+
+// The id the details file gives a code point, if it describes it.
+std::optional<std::uint16_t> DetailsId(const std::string& file, char32_t codePoint)
+{
+    HarunamiCommon::DetailsReader reader(file);
+    for (const auto& [id, point] : reader.CodePoints()) {
+        if (point == codePoint) {
+            return id;
+        }
+    }
+    return std::nullopt;
 }
 
 // Pixels of the canvas's client area that differ from its background.
@@ -82,6 +118,12 @@ private slots:
     void ClickReplaysAndClosingStops_data();
     void ClickReplaysAndClosingStops();
     void RealCharacterShowsKana();
+    void LabelledRowsWithDetails_data();
+    void LabelledRowsWithDetails();
+    void RealDetailsAndWords_data();
+    void RealDetailsAndWords();
+    void DetailsUnavailable_data();
+    void DetailsUnavailable();
 };
 
 void KanjiInfoDialogTest::ShowsReadingsAndMeaning_data()
@@ -296,6 +338,211 @@ void KanjiInfoDialogTest::RealCharacterShowsKana()
     QCOMPARE(texts[2], QStringLiteral("water"));
     QVERIFY(InkedPixels(dialog.Canvas()) > 0);
     HarunamiTest::SaveWidgetPicture(dialog, QStringLiteral("KanjiInfoDialog-real-water"));
+}
+
+void KanjiInfoDialogTest::LabelledRowsWithDetails_data()
+{
+    QTest::addColumn<int>("characterId");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("details");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("note"); // why details are unavailable; empty when they are
+
+    QTest::newRow("水: every detail, old and new JLPT level")
+        << int(DetailsTest::Id::Water) << QStringList{"スイ", "みず、みず～", "water"}
+        << QStringList{"4", "1", "N5 (old level 4)", "223 of the 2,500 most used", "85 水"}
+        << QStringList{"水道 すいどう water supply", "大水 おおみず flood"} << "";
+    QTest::newRow("食: okurigana and join marks readable, no rank")
+        << int(DetailsTest::Id::Eat)
+        << QStringList{"ショク、ジキ", "く(う)、た(べる)、～く(らう)", "eat, food"}
+        << QStringList{"9", "2", "N5", "not among the 2,500 most used", "184 食"}
+        << QStringList{"食べ物 たべもの food"} << "";
+    QTest::newRow("が: a kana has strokes only")
+        << int(DetailsTest::Id::Ga) << QStringList{"ga", "N/A", "N/A"}
+        << QStringList{"5", "N/A", "N/A", "N/A", "N/A"} << QStringList{} << "";
+    QTest::newRow("人: not in the details file")
+        << int(DetailsTest::Id::Person) << QStringList{"ジン、ニン", "ひと", "person"}
+        << QStringList{"N/A", "N/A", "N/A", "N/A", "N/A"} << QStringList{}
+        << "the details file does not describe this character";
+}
+
+void KanjiInfoDialogTest::LabelledRowsWithDetails()
+{
+    QFETCH(int, characterId);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, details);
+    QFETCH(QStringList, words);
+    QFETCH(QString, note);
+    const TestServices services(DetailsTest::FixtureCharacters());
+    const DetailsTest::Files files;
+    const HarunamiTest::ScopedDetails detailsFile(
+        files.Write("details.sqlite", DetailsTest::DetailsImage(DetailsTest::FixtureDetails())));
+    HarunamiTest::MessageBoxRecorder presenter;
+
+    KanjiInfoDialog dialog(nullptr);
+    dialog.SetCharacter(static_cast<std::uint16_t>(characterId));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QVERIFY(presenter.requests.empty());
+    const CharacterHeader& header = dialog.Header();
+    const QStringList labels{"ON", "KUN", "Meaning", "Strokes", "Grade", "JLPT", "Frequency", "Radical"};
+    const QList<FittedLabel*> facts{&dialog.OnReading(), &dialog.KunReading(), &dialog.Meaning(),
+                                    &dialog.Strokes(),   &dialog.Grade(),      &dialog.Jlpt(),
+                                    &dialog.Frequency(), &dialog.Radical()};
+    QCOMPARE(header.RowCount(), int(labels.size()));
+    for (int row = 0; row < header.RowCount(); ++row) {
+        QCOMPARE(header.RowLabel(row).text(), labels[row]);
+        QCOMPARE(header.RowLabel(row).buddy(), facts[row]);
+        // Side by side: the label on its fact's row, left of it.
+        QCOMPARE(header.RowLabel(row).y(), facts[row]->y());
+        QVERIFY(header.RowLabel(row).geometry().right() < facts[row]->x());
+    }
+    QCOMPARE(Texts(dialog), texts);
+    QCOMPARE(DetailTexts(dialog), details);
+    QCOMPARE(WordRows(dialog), words);
+    QCOMPARE(dialog.Words().isVisible(), !words.isEmpty());
+    // Details without words say so; no details, no heading.
+    QCOMPARE(dialog.WordsHeading().isVisible(), note.isEmpty());
+    if (note.isEmpty()) {
+        QCOMPARE(dialog.WordsHeading().text(),
+                 words.isEmpty() ? QStringLiteral("No example words") : QStringLiteral("Example words"));
+    }
+    QCOMPARE(dialog.DetailsNote().isVisible(), !note.isEmpty());
+    if (!note.isEmpty()) {
+        const QString shown = dialog.DetailsNote().Text();
+        QVERIFY2(shown.startsWith(QStringLiteral("Details unavailable")) && shown.contains(note),
+                 qPrintable(shown));
+    }
+    QVERIFY(InkedPixels(dialog.Canvas()) > 0);
+    // Nothing clipped, at the dialog's first size, grown, and at its smallest.
+    for (const QSize size : {dialog.size(), dialog.size() * 3 / 2, dialog.minimumSizeHint()}) {
+        dialog.resize(size);
+        QCoreApplication::processEvents();
+        const QStringList faults = HarunamiTest::LayoutFaults(dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+    HarunamiTest::SaveWidgetPicture(dialog, PictureName(QStringLiteral("details-%1").arg(characterId)));
+}
+
+void KanjiInfoDialogTest::RealDetailsAndWords_data()
+{
+    QTest::addColumn<QString>("glyph");
+    QTest::addColumn<QString>("strokes");
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<QString>("radical");
+    QTest::addColumn<QStringList>("someWords"); // at least one of them
+
+    QTest::newRow("水") << "水"
+                        << "4"
+                        << "1"
+                        << "85 水" << QStringList{"水道", "水曜日", "水泳"};
+    QTest::newRow("学") << "学"
+                        << "8"
+                        << "1"
+                        << "39 子" << QStringList{"学生", "大学"};
+}
+
+void KanjiInfoDialogTest::RealDetailsAndWords()
+{
+    QFETCH(QString, glyph);
+    QFETCH(QString, strokes);
+    QFETCH(QString, grade);
+    QFETCH(QString, radical);
+    QFETCH(QStringList, someWords);
+    const RealDatabase real;
+    const QString detailsFile = HarunamiTest::RealDetailsFile();
+    if (!real.Available() || detailsFile.isEmpty()) {
+        QSKIP("the real database and details file have not been built");
+    }
+    const HarunamiTest::ScopedDetails details(detailsFile.toStdString());
+    const std::optional<std::uint16_t> id = DetailsId(detailsFile.toStdString(), glyph.toUcs4().front());
+    QVERIFY(id.has_value());
+
+    KanjiInfoDialog dialog(nullptr);
+    dialog.SetCharacter(*id);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.Strokes().Text(), strokes);
+    QCOMPARE(dialog.Grade().Text(), grade);
+    QCOMPARE(dialog.Radical().Text(), radical);
+    QVERIFY2(dialog.Jlpt().Text().startsWith(QStringLiteral("N5")), qPrintable(dialog.Jlpt().Text()));
+    QVERIFY(!dialog.DetailsNote().isVisible());
+    const QStringList rows = WordRows(dialog);
+    QVERIFY(!rows.isEmpty() && rows.size() <= int(HarunamiCommon::MaxExampleWords));
+    const bool found = std::any_of(someWords.begin(), someWords.end(), [&rows](const QString& word) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&word](const QString& row) { return row.startsWith(word + ' '); });
+    });
+    QVERIFY2(found, qPrintable(rows.join(QStringLiteral(" | "))));
+    // Every word carries its reading and gloss.
+    for (int k = 0; k < dialog.Words().topLevelItemCount(); ++k) {
+        QVERIFY(!dialog.Words().topLevelItem(k)->text(1).isEmpty());
+        QVERIFY(!dialog.Words().topLevelItem(k)->text(2).isEmpty());
+    }
+    const QStringList faults = HarunamiTest::LayoutFaults(dialog);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    HarunamiTest::SaveWidgetPicture(dialog, PictureName(QStringLiteral("real-") + glyph));
+}
+
+void KanjiInfoDialogTest::DetailsUnavailable_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "missing" or the bytes to write
+    QTest::addColumn<QString>("reason");
+
+    const std::vector<std::uint8_t> good = DetailsTest::DetailsImage(DetailsTest::FixtureDetails());
+    const auto bytes = [](const std::vector<std::uint8_t>& image, std::size_t size) {
+        return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(size));
+    };
+    HarunamiCommon::CharacterDetails badCodePoint = DetailsTest::WaterDetails();
+    badCodePoint.codePoint = 0xD800;
+    const std::vector<std::uint8_t> badRecord = DetailsTest::DetailsImage({badCodePoint});
+
+    QTest::newRow("missing") << QByteArray("missing") << "no details file";
+    QTest::newRow("not an SQLite file") << QByteArray(4096, 'x') << "file is not a database";
+    QTest::newRow("empty") << QByteArray() << "not a details file";
+    QTest::newRow("cut short") << bytes(good, good.size() / 2) << "";
+    QTest::newRow("damaged record, found while reading")
+        << bytes(badRecord, badRecord.size()) << "no valid code point";
+}
+
+void KanjiInfoDialogTest::DetailsUnavailable()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    const TestServices services(DetailsTest::FixtureCharacters());
+    const DetailsTest::Files files;
+    const std::string path =
+        file == "missing"
+            ? std::string()
+            : files.Write("details.sqlite", std::vector<std::uint8_t>(file.begin(), file.end()));
+    const HarunamiTest::ScopedDetails details(path);
+    HarunamiTest::MessageBoxRecorder presenter;
+
+    // Twice: a file found damaged while in use is not read again, and the second dialog says the same.
+    for (int round = 0; round < 2; ++round) {
+        KanjiInfoDialog dialog(nullptr);
+        dialog.SetCharacter(DetailsTest::Id::Water);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QCOMPARE(Texts(dialog), (QStringList{"スイ", "みず、みず～", "water"}));
+        QCOMPARE(DetailTexts(dialog), (QStringList{"N/A", "N/A", "N/A", "N/A", "N/A"}));
+        QVERIFY(InkedPixels(dialog.Canvas()) > 0);
+        QVERIFY(!dialog.Words().isVisible());
+        QVERIFY(dialog.DetailsNote().isVisible());
+        const QString note = dialog.DetailsNote().Text();
+        QVERIFY2(note.startsWith(QStringLiteral("Details unavailable")), qPrintable(note));
+        QVERIFY2(note.contains(reason), qPrintable(note));
+        // Said in the dialog, not in a box: the database is fine.
+        QVERIFY(presenter.requests.empty());
+        const QStringList faults = HarunamiTest::LayoutFaults(dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        if (round == 0) {
+            HarunamiTest::SaveWidgetPicture(dialog, PictureName(QStringLiteral("unavailable")));
+        }
+        QCOMPARE(GetDetails(), nullptr);
+    }
 }
 
 QTEST_MAIN(KanjiInfoDialogTest)

@@ -10,6 +10,7 @@
 #include "support/PendingWork.h"
 #include "support/WidgetPictures.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -320,6 +321,121 @@ private slots:
         QVERIFY(!okClearedAgain);
         QCOMPARE(rows, std::vector<std::string>{"Anna"});
         QCOMPARE(world.ReadConfig(), before);
+    }
+
+    // White space around a name is no part of it, and white space alone is no name: OK stays disabled and
+    // Enter does nothing, rather than the store refusing the name as one that exists.
+    void NamesAreTakenTrimmed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList unchanged{"Anna"};
+        QTest::newRow("one space") << " " << false << false << unchanged;
+        QTest::newRow("spaces only") << "    " << false << false << unchanged;
+        QTest::newRow("tab and spaces") << " \t " << false << false << unchanged;
+        QTest::newRow("no-break and ideographic spaces") << "\u00a0\u3000" << false << false << unchanged;
+        QTest::newRow("spaces round a new name")
+            << "  Cleo  " << true << false << QStringList{"Anna", "Cleo"};
+        QTest::newRow("spaces round an existing name, other case") << " anna " << true << true << unchanged;
+    }
+    void NamesAreTakenTrimmed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(bool, exists);
+        QFETCH(QStringList, rows);
+        TestWorld world({"Anna"}, "Anna");
+        const std::string before = world.ReadConfig();
+        MessageBoxRecorder presenter;
+        UserManagerDialog dialog(nullptr);
+        ModalScript script;
+        bool okEnabled = !ok;
+        QString askedAgainWith;
+        std::vector<std::string> shown;
+        const auto closeManager = [&] {
+            QTimer::singleShot(0, &dialog, [&] {
+                RunPendingWork();
+                shown = RowTexts(dialog);
+                ClickDialogButton(dialog, QStringLiteral("Close"));
+            });
+        };
+        script.Then([&](QDialog& d) { ClickDialogButton(d, QStringLiteral("Add")); }).Then([&](QDialog& add) {
+            QLineEdit* edit = &static_cast<AddUserDialog&>(add).NameEdit();
+            edit->setText(typed);
+            RunPendingWork();
+            okEnabled = Enabled(add, QStringLiteral("OK"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (add.isVisible()) {
+                ClickDialogButton(add, QStringLiteral("Cancel"));
+            }
+            if (!exists) {
+                closeManager();
+            }
+        });
+        if (exists) {
+            // Asked again after the box, with the name as the store would keep it.
+            script.Then([&](QDialog& add) {
+                askedAgainWith = static_cast<AddUserDialog&>(add).NameEdit().text();
+                ClickDialogButton(add, QStringLiteral("Cancel"));
+                closeManager();
+            });
+        }
+        QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
+        QCOMPARE(script.Remaining(), 0u);
+        QCOMPARE(okEnabled, ok);
+        QCOMPARE(askedAgainWith, exists ? typed.trimmed() : QString());
+        QCOMPARE(presenter.Texts(),
+                 exists ? QStringList{"User already exists. Try another user name"} : QStringList{});
+        std::vector<std::string> expected;
+        for (const QString& row : rows) {
+            expected.push_back(row.toStdString());
+        }
+        QCOMPARE(shown, expected);
+        if (rows == QStringList{"Anna"}) {
+            QCOMPARE(world.ReadConfig(), before);
+        } else {
+            QVERIFY(FileHasUser(world, "Cleo"));
+        }
+    }
+
+    void HintShowsWhileNoLearnerIsListed()
+    {
+        TestWorld world;
+        MessageBoxRecorder presenter;
+        UserManagerDialog dialog(nullptr);
+        ModalScript script;
+        bool hintAtFirst = false;
+        bool hintAfterAdd = true;
+        bool hintAfterDelete = false;
+        QString text;
+        script
+            .Then([&](QDialog& d) {
+                RunPendingWork();
+                hintAtFirst = dialog.Hint().isVisible();
+                text = dialog.Hint().text();
+                HarunamiTest::SaveWidgetPicture(d, QStringLiteral("user-manager-no-users"));
+                ClickDialogButton(d, QStringLiteral("Add"));
+            })
+            .Then([&](QDialog& add) {
+                TypeName(add, QStringLiteral("Anna"));
+                ClickDialogButton(add, QStringLiteral("OK"));
+                QTimer::singleShot(0, &dialog, [&] {
+                    RunPendingWork();
+                    hintAfterAdd = dialog.Hint().isVisible();
+                    ClickDialogButton(dialog, QStringLiteral("Delete"));
+                    RunPendingWork();
+                    hintAfterDelete = dialog.Hint().isVisible();
+                    ClickDialogButton(dialog, QStringLiteral("Close"));
+                });
+            });
+        QCOMPARE(dialog.Run(), UserManagerDialog::Outcome::Close);
+        QCOMPARE(script.Remaining(), 0u);
+        QVERIFY(hintAtFirst);
+        QCOMPARE(text, QStringLiteral("Add a learner to begin."));
+        QVERIFY(!hintAfterAdd);
+        QVERIFY(hintAfterDelete);
     }
 
     void DeleteAsksRemovesTheRowAndSelectsANeighbour_data()

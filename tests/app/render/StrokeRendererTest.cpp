@@ -2,9 +2,11 @@
 #include "app/render/StrokeRenderer.h"
 
 #include "app/render/DrawingSurface.h"
+#include "app/render/MistakePicture.h"
 #include "support/GeometryBuilders.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QTest>
 #include <initializer_list>
@@ -103,6 +105,11 @@ private slots:
     void HintDotMarksTheStart_data();
     void HintDotMarksTheStart();
     void HintDrawsAThinLineAndRestoresPenAndBrush();
+    void NumberedHintNamesTheStrokeAndPointsItsWay_data();
+    void NumberedHintNamesTheStrokeAndPointsItsWay();
+    void MistakeShowsTheDrawnStrokeOverTheExpectedOne();
+    void MistakeFadesWithItsOpacity_data();
+    void MistakeFadesWithItsOpacity();
 };
 
 void StrokeRendererTest::SurfaceKeepsPixelsAndLinesInAnyOrder()
@@ -546,6 +553,126 @@ void StrokeRendererTest::HintDrawsAThinLineAndRestoresPenAndBrush()
     QCOMPARE(At(image, 60, 81), Background);
     // Only the asked stroke is hinted.
     QCOMPARE(At(image, 10, 20), Background);
+}
+
+void StrokeRendererTest::NumberedHintNamesTheStrokeAndPointsItsWay_data()
+{
+    QTest::addColumn<bool>("rightwards");
+    QTest::newRow("a stroke to the right") << true;
+    QTest::newRow("a stroke to the left") << false;
+}
+
+void StrokeRendererTest::NumberedHintNamesTheStrokeAndPointsItsWay()
+{
+    QFETCH(bool, rightwards);
+    const float from = rightwards ? 25.0f : 75.0f;
+    const float to = rightwards ? 75.0f : 25.0f;
+    const ElementVariant variant = MakeVariant({MakeStroke({from, 50}, {Line(to, 50)})});
+    const QPalette palette = MakePalette(Qt::white, Qt::black);
+    const auto draw = [&](std::uint16_t count) {
+        ElementVariant many;
+        many.SetSize(100, 100);
+        for (std::uint16_t i = 0; i < count; ++i) {
+            many.AddStroke(variant.GetStroke(0));
+        }
+        QImage image = MakeImage(100, 100, Qt::white);
+        DrawingSurface surface(image);
+        DrawNumberedStrokeHint(surface, QRect(0, 0, 100, 100), many, static_cast<std::uint16_t>(count - 1),
+                               palette);
+        surface.Finish();
+        return image;
+    };
+    const QImage first = draw(1);
+    const QImage twelfth = draw(12);
+    const QColor hint = HintColour(palette);
+    // The arrow head stands across the line near the end, not near the start.
+    const int side = rightwards ? 1 : -1;
+    const int nearEnd = 50 + side * 18;
+    const int nearStart = 50 - side * 18;
+    QCOMPARE(At(first, nearEnd, 47), hint);
+    QCOMPARE(At(first, nearEnd, 52), hint);
+    QCOMPARE(At(first, nearStart, 47), QColor(Qt::white));
+    // The number stands behind the starting dot, and says which stroke it is.
+    const QRect behind = rightwards ? QRect(0, 35, 20, 30) : QRect(80, 35, 20, 30);
+    int inked = 0;
+    bool differs = false;
+    for (int y = behind.top(); y <= behind.bottom(); ++y) {
+        for (int x = behind.left(); x <= behind.right(); ++x) {
+            inked += At(first, x, y) != QColor(Qt::white) ? 1 : 0;
+            differs = differs || At(first, x, y) != At(twelfth, x, y);
+        }
+    }
+    QVERIFY2(inked > 10, qPrintable(QString::number(inked)));
+    QVERIFY(differs);
+    // Nothing of it lands between the number and the stroke's other end but the line and the arrow.
+    QCOMPARE(At(first, 50, 40), QColor(Qt::white));
+}
+
+void StrokeRendererTest::MistakeShowsTheDrawnStrokeOverTheExpectedOne()
+{
+    // Expected: across from (20, 50) to (80, 50). Drawn: down through its middle.
+    const ElementVariant variant = MakeVariant({MakeStroke({20, 50}, {Line(80, 50)})});
+    HarunamiCommon::Polyline drawn;
+    for (int y = 20; y <= 80; y += 2) {
+        drawn.Append({50.0f, static_cast<float>(y)});
+    }
+    const QPalette palette = MakePalette(Qt::white, Qt::black);
+    const MistakePicture picture(drawn, variant, 0, QRect(0, 0, 100, 100), 6.0, palette);
+    QImage image = MakeImage(100, 100, Qt::white);
+    {
+        QPainter painter(&image);
+        picture.Paint(painter, 1.0);
+    }
+    const QColor red = MistakePicture::DrawnColour();
+    const QColor light = MistakePicture::ExpectedColour(palette);
+    QCOMPARE(At(image, 50, 30), red);
+    // The learner's stroke lies on top where the two cross.
+    QCOMPARE(At(image, 50, 50), red);
+    QCOMPARE(At(image, 35, 50), light);
+    // A dot where the expected stroke begins and an arrow past its end, darker than the stroke.
+    const QColor dot = At(image, 20, 50);
+    QVERIFY(dot != light && dot != QColor(Qt::white) && dot.blue() > dot.red());
+    QCOMPARE(At(image, 72, 46), dot);
+    QCOMPARE(At(image, 81, 50), dot);
+    QCOMPARE(At(image, 35, 44), QColor(Qt::white));
+    // Everything painted lies within the bounds given for repainting.
+    for (const QPoint p : ChangedPixels(image, Qt::white)) {
+        QVERIFY(picture.Bounds().contains(p));
+    }
+    QVERIFY(light.lightness() > 150);
+}
+
+void StrokeRendererTest::MistakeFadesWithItsOpacity_data()
+{
+    QTest::addColumn<qreal>("opacity");
+    QTest::newRow("gone") << 0.0;
+    QTest::newRow("half") << 0.5;
+    QTest::newRow("whole") << 1.0;
+}
+
+void StrokeRendererTest::MistakeFadesWithItsOpacity()
+{
+    QFETCH(qreal, opacity);
+    const ElementVariant variant = MakeVariant({MakeStroke({20, 50}, {Line(80, 50)})});
+    HarunamiCommon::Polyline drawn;
+    drawn.Append({50, 20});
+    drawn.Append({50, 80});
+    const MistakePicture picture(drawn, variant, 0, QRect(0, 0, 100, 100), 6.0,
+                                 MakePalette(Qt::white, Qt::black));
+    QImage image = MakeImage(100, 100, Qt::white);
+    {
+        QPainter painter(&image);
+        picture.Paint(painter, opacity);
+    }
+    const QColor red = MistakePicture::DrawnColour();
+    const auto expect = [opacity](int full) { return qRound(255 + (full - 255) * opacity); };
+    const QColor shown = At(image, 50, 30);
+    QVERIFY2(std::abs(shown.red() - expect(red.red())) <= 2 &&
+                 std::abs(shown.green() - expect(red.green())) <= 2,
+             qPrintable(shown.name()));
+    if (opacity == 0.0) {
+        QVERIFY(ChangedPixels(image, Qt::white).isEmpty());
+    }
 }
 
 QTEST_MAIN(StrokeRendererTest)

@@ -11,6 +11,7 @@
 #include "support/PendingWork.h"
 #include "support/WidgetPictures.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -101,6 +102,8 @@ private slots:
     void RowsShowNamesCountsAndFolders();
     void OpenNeedsASelectedRow_data();
     void OpenNeedsASelectedRow();
+    void EnterOpensTheFocusedRow_data();
+    void EnterOpensTheFocusedRow();
     void RowFollowsLearningAndForgetting();
     void DatabaseFailingAtCreationIsReportedAndRetried();
     void DamagedCategoryReachesTheCaller();
@@ -188,7 +191,8 @@ void CategoriesViewTest::OpenNeedsASelectedRow()
     QVERIFY(f.view->isEnabled());
     QVERIFY(!f.Open().isEnabled());
     QCOMPARE(f.view->DefaultButton(), nullptr);
-    // Without a selected row, Enter and a double click on empty space do nothing.
+    // Without a selected row and with the list not focused, Enter and a double click on empty space do
+    // nothing.
     QTest::keyClick(&f.List(), Qt::Key_Return);
     const QPoint below(10, f.List().viewport()->height() - 5);
     QTest::mouseClick(f.List().viewport(), Qt::LeftButton, {}, below);
@@ -212,6 +216,41 @@ void CategoriesViewTest::OpenNeedsASelectedRow()
     QCOMPARE(f.host.Signals().front().sender, f.view);
     QCOMPARE(f.host.Signals().front().arguments, QVariantList{1});
     QCOMPARE(int(f.view->GetSelectedCategory()), 1);
+}
+
+// The row with the focus frame is the one Enter opens, whichever row is selected, if any.
+void CategoriesViewTest::EnterOpensTheFocusedRow_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("focused, nothing selected") << -1 << 2;
+    QTest::newRow("focus moved off the selected row") << 0 << 2;
+    QTest::newRow("the selected row has the focus") << 1 << 1;
+}
+
+void CategoriesViewTest::EnterOpensTheFocusedRow()
+{
+    QFETCH(int, selected);
+    QFETCH(int, focused);
+    Fixture f;
+    f.OpenUser("Anna");
+    f.host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.host));
+    f.List().setFocus();
+    if (selected >= 0) {
+        f.ClickRow(selected);
+    }
+    // As Ctrl and the arrow keys move the focus frame: the selection stays.
+    f.List().selectionModel()->setCurrentIndex(f.List().model()->index(focused, 0),
+                                               QItemSelectionModel::NoUpdate);
+    HarunamiTest::RunPendingWork();
+    QCOMPARE(f.List().selectedItems().size(), selected >= 0 ? 1 : 0);
+    QVERIFY(f.List().hasFocus());
+    QTest::keyClick(&f.List(), Qt::Key_Return);
+    QCOMPARE(f.host.Names(), QStringList{"categoryOpened"});
+    QCOMPARE(int(f.view->GetSelectedCategory()), focused);
+    // The opened row is the selected one now, which the refresh after the category view updates.
+    QCOMPARE(f.List().selectedItems(), QList<QTreeWidgetItem*>{f.List().topLevelItem(focused)});
 }
 
 void CategoriesViewTest::RowFollowsLearningAndForgetting()

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <algorithm>
 #include <optional>
 
@@ -115,6 +116,10 @@ private slots:
     void ControlRules();
     void ForgetMovesTheCharacterToTheFrontOfGroupOne();
     void ForgetTheLastLearnedCharacter();
+    void ForgetCanBeUndone_data();
+    void ForgetCanBeUndone();
+    void UndoEndsWithTheVisit_data();
+    void UndoEndsWithTheVisit();
     void RetestMovesFiveLearnedToTheFrontOfTheUntested_data();
     void RetestMovesFiveLearnedToTheFrontOfTheUntested();
     void CommandsReportToTheMainFrame_data();
@@ -160,6 +165,13 @@ void CategoryViewTest::ControlRules_data()
     QTest::newRow("nothing left to learn with 5 untested")
         << QList<int>{11, 3, 7, 0, 5, 9, 1} << QList<int>{10, 2, 8, 4, 6} << true << false << false << test
         << QList<int>{};
+    // Saved lists with an id twice: what is left is what can be picked, not what the counts say.
+    QTest::newRow("a duplicate hides the one character left: still a lesson")
+        << QList<int>{6, 4, 8, 2, 10, 1, 9, 5, 0, 7, 3, 3} << QList<int>{} << false << true << true << lesson
+        << QList<int>{11};
+    QTest::newRow("every character learned and one twice: no lesson")
+        << QList<int>{6, 4, 8, 2, 10, 1, 9, 5, 0, 7, 3, 11, 3} << QList<int>{} << false << true << false
+        << lesson << QList<int>{};
 }
 
 void CategoryViewTest::ControlRules()
@@ -229,12 +241,15 @@ void CategoryViewTest::ForgetMovesTheCharacterToTheFrontOfGroupOne()
     QCOMPARE(Untested(f.progress), QList<int>{11});
     QCOMPARE(Values(f.LearnedList(), CategoryView::LearnedGroup), (QList<int>{9, 1, 2}));
     QCOMPARE(Values(f.LearnedList(), CategoryView::UnlearnedGroup), (QList<int>{10, 3, 7, 0, 5, 8, 4, 6}));
-    // The neighbour that followed in the group is selected and can be forgotten next.
+    // The selection stays with the forgotten character, so a second click forgets nothing more.
     const std::optional<int> selected = f.LearnedList().FirstSelected();
     QVERIFY(selected.has_value());
-    QCOMPARE(int(f.LearnedList().Item(*selected).value), 2);
+    QCOMPARE(int(f.LearnedList().Item(*selected).value), 10);
+    QCOMPARE(f.LearnedList().Item(*selected).group, CategoryView::UnlearnedGroup);
     QVERIFY(f.LearnedList().hasFocus());
-    QVERIFY(forget.isEnabled());
+    QVERIFY(!forget.isEnabled());
+    QTest::mouseClick(&forget, Qt::LeftButton);
+    QCOMPARE(Learned(f.progress), (QList<int>{9, 1, 2}));
     QVERIFY(f.host.Names().isEmpty());
 
     // The same through the learned characters' menu.
@@ -259,9 +274,121 @@ void CategoryViewTest::ForgetTheLastLearnedCharacter()
 
     QVERIFY(Learned(f.progress).isEmpty());
     QCOMPARE(Values(f.LearnedList(), CategoryView::UnlearnedGroup).first(), 7);
-    // The selection falls to the first character to be learned, which cannot be forgotten.
+    // The selection stays on the character, now the first to be learned, which cannot be forgotten.
     QVERIFY(!f.view->ForgetButton().isEnabled());
     QVERIFY(f.view->LessonButton().isEnabled());
+}
+
+namespace {
+// The learned list, the untested list and the characters with a review, as one text.
+QString ProgressText(const CategoryProgress& progress)
+{
+    QStringList reviews;
+    for (const CharacterReview& review : progress.GetReviews()) {
+        reviews << QStringLiteral("%1:%2").arg(review.characterId).arg(review.reviews);
+    }
+    const auto join = [](const QList<int>& ids) {
+        QStringList texts;
+        for (int id : ids) {
+            texts << QString::number(id);
+        }
+        return texts.join(QLatin1Char(' '));
+    };
+    return QStringLiteral("learned %1; untested %2; reviews %3")
+        .arg(join(Learned(progress)), join(Untested(progress)), reviews.join(QLatin1Char(' ')));
+}
+
+void ForgetValue(CategoryView& view, int value)
+{
+    ClickValue(view.LearnedList(), value);
+    HarunamiTest::RunPendingWork();
+    QTest::mouseClick(&view.ForgetButton(), Qt::LeftButton);
+}
+} // namespace
+
+// Forgets, then undoes some of them, the last first: each undo gives back the progress as it was before that
+// Forget, the character learned at its place with its review, and selects it.
+void CategoryViewTest::ForgetCanBeUndone_data()
+{
+    QTest::addColumn<QList<int>>("forgotten");
+    QTest::addColumn<int>("undos");
+    QTest::newRow("one in the middle, undone") << QList<int>{10} << 1;
+    QTest::newRow("the first and the last, both undone") << QList<int>{9, 2} << 2;
+    QTest::newRow("three, the last two undone") << QList<int>{1, 9, 2} << 2;
+    QTest::newRow("two, none undone") << QList<int>{10, 1} << 0;
+}
+
+void CategoryViewTest::ForgetCanBeUndone()
+{
+    QFETCH(QList<int>, forgotten);
+    QFETCH(int, undos);
+    Fixture f({9, 1, 10, 2}, {11});
+    for (const std::uint16_t id : {std::uint16_t{9}, std::uint16_t{10}, std::uint16_t{2}}) {
+        CharacterReview review;
+        review.characterId = id;
+        review.reviews = 3u + id;
+        review.lapses = 1;
+        f.progress.GetReviews().Add(review);
+    }
+    QSignalSpy availability(f.view, &CategoryView::undoForgetChanged);
+    QVERIFY(!f.view->CanUndoForget());
+
+    QStringList before;
+    for (int id : forgotten) {
+        before << ProgressText(f.progress);
+        ForgetValue(*f.view, id);
+        QVERIFY(!f.progress.IsLearned(static_cast<std::uint16_t>(id)));
+        QVERIFY(f.view->CanUndoForget());
+    }
+    QCOMPARE(availability.count() > 0, true);
+    QCOMPARE(availability.last().at(0).toBool(), true);
+    for (int k = 0; k < undos; ++k) {
+        const int id = forgotten[forgotten.size() - 1 - k];
+        f.view->UndoForget();
+        QCOMPARE(ProgressText(f.progress), before[before.size() - 1 - k]);
+        const std::optional<int> selected = f.LearnedList().FirstSelected();
+        QVERIFY(selected.has_value());
+        QCOMPARE(int(f.LearnedList().Item(*selected).value), id);
+        QCOMPARE(f.LearnedList().Item(*selected).group, CategoryView::LearnedGroup);
+        HarunamiTest::RunPendingWork();
+        QVERIFY(f.view->ForgetButton().isEnabled());
+    }
+    QCOMPARE(Values(f.LearnedList(), CategoryView::LearnedGroup), Learned(f.progress));
+    const bool left = undos < forgotten.size();
+    QCOMPARE(f.view->CanUndoForget(), left);
+    QCOMPARE(availability.last().at(0).toBool(), left);
+    QVERIFY(f.host.Names().isEmpty());
+}
+
+// What was forgotten stays forgotten once the learner did something else: hid the view, had it filled
+// again, or retested.
+void CategoryViewTest::UndoEndsWithTheVisit_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("view hidden") << "hide";
+    QTest::newRow("filled again") << "fill";
+    QTest::newRow("retest") << "retest";
+}
+
+void CategoryViewTest::UndoEndsWithTheVisit()
+{
+    QFETCH(QString, then);
+    Fixture f({9, 1, 10, 2, 3, 7}, {});
+    ForgetValue(*f.view, 10);
+    QVERIFY(f.view->CanUndoForget());
+    if (then == QLatin1String("hide")) {
+        f.view->hide();
+        f.view->show();
+    } else if (then == QLatin1String("fill")) {
+        f.view->SetCategory(f.progress);
+    } else {
+        QTest::mouseClick(&f.view->RetestButton(), Qt::LeftButton);
+    }
+    QVERIFY(!f.view->CanUndoForget());
+    const QString after = ProgressText(f.progress);
+    f.view->UndoForget();
+    QCOMPARE(ProgressText(f.progress), after);
+    QVERIFY(!f.progress.IsLearned(10));
 }
 
 void CategoryViewTest::RetestMovesFiveLearnedToTheFrontOfTheUntested_data()

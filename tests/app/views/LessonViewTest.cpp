@@ -4,6 +4,7 @@
 #include "app/canvas/DisplayCanvas.h"
 #include "app/canvas/InputCanvas.h"
 #include "app/render/DrawingSurface.h"
+#include "app/render/MistakePicture.h"
 #include "app/render/StrokeRenderer.h"
 #include "app/shell/DataErrors.h"
 #include "app/shell/HelpId.h"
@@ -11,6 +12,7 @@
 #include "app/views/ViewLayout.h"
 #include "app/widgets/CharacterHeader.h"
 #include "app/widgets/FittedButtons.h"
+#include "app/widgets/FittedText.h"
 #include "app/widgets/PenCursor.h"
 #include "app/widgets/SquareBox.h"
 #include "common/DatabaseWriter.h"
@@ -23,9 +25,11 @@
 #include "support/VariantBuilder.h"
 #include "support/WidgetPictures.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 #include <memory>
 #include <stdexcept>
 
@@ -80,6 +84,7 @@ public:
         receiver.resize(size);
         signals_.Watch(view, &LessonView::lessonCompleted, QStringLiteral("lessonCompleted"));
         signals_.Watch(view, &LessonView::lessonAborted, QStringLiteral("lessonAborted"));
+        signals_.Watch(view, &LessonView::summaryClosed, QStringLiteral("summaryClosed"));
         receiver.show();
         if (!QTest::qWaitForWindowExposed(&receiver)) {
             qWarning("the lesson window was not exposed");
@@ -127,13 +132,57 @@ public:
         return {&view->OnReadingBox(), &view->KunReadingBox(), &view->MeaningBox()};
     }
 
+    // What the view sees of the screen: the canvas's client area as painted now.
+    QImage ShownInput() const
+    {
+        return Input().grab(Input().contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QImage BackBufferAtScreenSize() const
+    {
+        return Input().BackBuffer().scaled(Input().ClientRect().size()).convertToFormat(QImage::Format_RGB32);
+    }
+
     ScopedServices services;
+    // Questions are answered as each test scripts, Yes when it does not.
+    MessageBoxRecorder boxes;
     QWidget receiver;
     LessonView* view = nullptr;
 
 private:
     SignalRecorder signals_;
 };
+
+// The mouse path of stroke index of the plus sign on the canvas, changed the way a learner gets it wrong.
+enum class Fault
+{
+    Backwards,   // stroke 0 from its end to its start
+    OtherStroke, // stroke 1 in place of stroke 0
+    Shifted,     // stroke 0 moved up and to the left by a fifth of the canvas
+    Short,       // the first 40% of stroke 0
+};
+
+std::vector<QPoint> FaultyPath(const InputCanvas& canvas, Fault fault, std::uint16_t stroke = 0)
+{
+    const ElementVariant plus = PlusElement().GetVariant(0);
+    std::vector<QPoint> path =
+        ReferencePath(plus, fault == Fault::OtherStroke ? stroke + 1 : stroke, canvas.ClientRect());
+    switch (fault) {
+    case Fault::Backwards:
+        std::reverse(path.begin(), path.end());
+        break;
+    case Fault::Shifted:
+        for (QPoint& point : path) {
+            point -= QPoint(canvas.ClientSide() / 5, canvas.ClientSide() / 5);
+        }
+        break;
+    case Fault::Short:
+        path.resize(path.size() * 2 / 5);
+        break;
+    case Fault::OtherStroke:
+        break;
+    }
+    return path;
+}
 
 // Skips the test that needs the real database when it has not been built.
 #define REQUIRE_REAL_DATABASE()                                                                              \
@@ -172,8 +221,15 @@ private slots:
     void OneCharacterLessonEndsAtTheFirstNext_data();
     void OneCharacterLessonEndsAtTheFirstNext();
     void NextMovesThroughTheLessonInOrder();
-    void AbortRecordsNothing_data();
-    void AbortRecordsNothing();
+    void AbortAsksBeforeTracedCharactersAreLost_data();
+    void AbortAsksBeforeTracedCharactersAreLost();
+    void RejectedStrokeIsExplainedThenClears_data();
+    void RejectedStrokeIsExplainedThenClears();
+    void ThreeMissesOnAStrokeShowItsHint_data();
+    void ThreeMissesOnAStrokeShowItsHint();
+    void ExplainMistakesOffRemovesSilently();
+    void LessonCountsItsCharactersAndEndsOnASummary_data();
+    void LessonCountsItsCharactersAndEndsOnASummary();
     void DisplayClickReplaysTheStrokeOrder();
     void DatabaseFailureAbortsTheLesson_data();
     void DatabaseFailureAbortsTheLesson();
@@ -228,7 +284,7 @@ void LessonViewTest::DesignedSizeWithSquareCanvases()
     QCOMPARE(TabOrder(*h.view),
              (QList<QWidget*>{&h.view->OnReadingBox(), &h.view->KunReadingBox(), &h.view->MeaningBox(),
                               &h.view->ClearButton(), &h.view->UndoButton(), &h.view->HintButton(),
-                              &h.view->AbortButton(), &h.view->NextButton()}));
+                              &h.view->AbortButton(), &h.view->NextButton(), &h.view->ContinueButton()}));
 
     // The design's default mark on Abort goes at the first evaluation.
     QCOMPARE(h.view->DefaultButton(), nullptr);
@@ -471,8 +527,12 @@ void LessonViewTest::WrongStrokeVanishesAndTheHintStays()
 
     QCOMPARE(h.Input().StrokeCount(), std::size_t{1});
     QVERIFY(h.Input().CopyCurrentStroke().Empty());
-    // The first stroke and the hint are still what the canvas shows; the rejected line is gone from it.
+    // The first stroke and the hint are still what the canvas shows once the mistake has faded; the
+    // rejected line is gone from it.
     QCOMPARE(h.Input().BackBuffer(), before);
+    QVERIFY(h.Input().MistakeShown());
+    h.Input().MistakeFade().setCurrentTime(InputCanvas::MistakeMilliseconds);
+    RunPendingWork();
     QCOMPARE(h.Input().grab(h.Input().contentsRect()).toImage().convertToFormat(before.format()),
              before.scaled(h.Input().ClientRect().size()));
     QVERIFY(!h.view->HintButton().isEnabled());
@@ -509,8 +569,9 @@ void LessonViewTest::HintShowsTheStrokeToDrawNext()
     QImage expected = input.BackBuffer().copy();
     {
         Harunami::DrawingSurface surface(expected);
-        Harunami::DrawStrokeHint(surface, input.ClientRect(), variant, static_cast<std::uint16_t>(traced),
-                                 input.palette(), input.ClientSide() / InputCanvas::ReferenceSide);
+        Harunami::DrawNumberedStrokeHint(surface, input.ClientRect(), variant,
+                                         static_cast<std::uint16_t>(traced), input.palette(),
+                                         input.ClientSide() / InputCanvas::ReferenceSide);
     }
     const QImage before = input.BackBuffer().copy();
     h.Press(h.view->HintButton());
@@ -649,17 +710,29 @@ void LessonViewTest::NextMovesThroughTheLessonInOrder()
     QVERIFY(h.Input().isEnabled());
 }
 
-void LessonViewTest::AbortRecordsNothing_data()
+void LessonViewTest::AbortAsksBeforeTracedCharactersAreLost_data()
 {
     QTest::addColumn<int>("how");
-    QTest::newRow("Abort") << 0;
-    QTest::newRow("Escape") << 1;
-    QTest::newRow("a close request") << 2;
+    QTest::addColumn<bool>("finishedOne");
+    QTest::addColumn<bool>("currentTraced");
+    QTest::addColumn<bool>("yes");
+    // how: 0 Abort, 1 Escape, 2 a close request.
+    QTest::newRow("Abort with nothing traced asks nothing") << 0 << false << false << true;
+    QTest::newRow("Escape with nothing traced asks nothing") << 1 << false << false << true;
+    QTest::newRow("Abort after a finished character, Yes") << 0 << true << false << true;
+    QTest::newRow("Abort after a finished character, No") << 0 << true << false << false;
+    QTest::newRow("Escape after a finished character, Yes") << 1 << true << false << true;
+    QTest::newRow("Escape after a finished character, No") << 1 << true << false << false;
+    QTest::newRow("a close request after a finished character, Yes") << 2 << true << false << true;
+    QTest::newRow("Escape with the first character traced, No") << 1 << false << true << false;
 }
 
-void LessonViewTest::AbortRecordsNothing()
+void LessonViewTest::AbortAsksBeforeTracedCharactersAreLost()
 {
     QFETCH(int, how);
+    QFETCH(bool, finishedOne);
+    QFETCH(bool, currentTraced);
+    QFETCH(bool, yes);
     DatabaseScript script;
     script.elements[kScriptedElement] = PlusElement();
     script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
@@ -668,10 +741,17 @@ void LessonViewTest::AbortRecordsNothing()
     h.view->Start({kScripted, kScripted});
     RunPendingWork();
     h.TickAll();
+    if (finishedOne) {
+        h.Trace(plus, 0);
+        h.Trace(plus, 1);
+        h.Press(h.view->NextButton());
+    }
     h.Trace(plus, 0);
-    h.Trace(plus, 1);
-    h.Press(h.view->NextButton());
-    h.Trace(plus, 0);
+    if (currentTraced) {
+        h.Trace(plus, 1);
+    }
+    const std::size_t strokes = h.Input().StrokeCount();
+    h.boxes.answers.push_back(yes ? Harunami::MessageResult::Yes : Harunami::MessageResult::No);
 
     if (how == 0) {
         h.Press(h.view->AbortButton());
@@ -681,10 +761,38 @@ void LessonViewTest::AbortRecordsNothing()
         Harunami::PostCloseRequest(*h.view);
     }
     RunPendingWork();
-    QCOMPARE(h.Signals(), QStringList{"lessonAborted"});
+    const bool asked = finishedOne || currentTraced;
+    QCOMPARE(h.boxes.requests.size(), std::size_t{asked ? 1u : 0u});
+    if (asked) {
+        const Harunami::MessageBoxRequest& question = h.boxes.requests[0];
+        QCOMPARE(question.owner, h.view);
+        QCOMPARE(question.buttons, Harunami::MessageButtons::YesNo);
+        QCOMPARE(question.icon, Harunami::MessageIcon::Question);
+        QVERIFY2(question.text.startsWith(QStringLiteral("Abort the lesson?")), qPrintable(question.text));
+    }
     // The view's own state stays as it was; what counts is that the receiver records nothing on abort.
-    QCOMPARE(h.view->LearnedCharacters(), std::vector<std::uint16_t>{kScripted});
-    QCOMPARE(h.Input().StrokeCount(), std::size_t{1});
+    QCOMPARE(h.view->LearnedCharacters().size(), std::size_t{finishedOne ? 1u : 0u});
+    QCOMPARE(h.Input().StrokeCount(), strokes);
+    if (!asked || yes) {
+        QCOMPARE(h.Signals(), QStringList{"lessonAborted"});
+        return;
+    }
+    // No keeps the lesson where it was: it goes on to its end.
+    QVERIFY(h.Signals().isEmpty());
+    QVERIFY(h.view->isVisible());
+    if (!currentTraced) {
+        h.Trace(plus, 1);
+    }
+    h.TickAll();
+    h.Press(h.view->NextButton());
+    if (!finishedOne) {
+        h.TickAll();
+        h.Trace(plus, 0);
+        h.Trace(plus, 1);
+        h.Press(h.view->NextButton());
+    }
+    QCOMPARE(h.Signals(), QStringList{"lessonCompleted"});
+    QCOMPARE(h.view->LearnedCharacters(), (std::vector<std::uint16_t>{kScripted, kScripted}));
 }
 
 void LessonViewTest::DisplayClickReplaysTheStrokeOrder()
@@ -784,8 +892,8 @@ void LessonViewTest::DatabaseFailureAbortsTheLesson()
     }
     }
     const std::uint16_t unreadable = failure == 3 ? 0 : kSecondScripted;
-    MessageBoxRecorder boxes;
     Harness h(script);
+    MessageBoxRecorder& boxes = h.boxes;
     const ElementVariant plus = PlusElement().GetVariant(0);
 
     if (atNext) {
@@ -809,6 +917,8 @@ void LessonViewTest::DatabaseFailureAbortsTheLesson()
     // The view asks itself to close, which aborts the lesson; nothing is left to trace meanwhile.
     RunPendingWork();
     QCOMPARE(h.Signals(), QStringList{"lessonAborted"});
+    // A lesson that cannot go on is not questioned, traced characters or not.
+    QCOMPARE(boxes.requests.size(), std::size_t{1});
     QVERIFY(!h.Input().isEnabled());
     QVERIFY(!h.view->HintButton().isEnabled());
     QVERIFY(!h.view->NextButton().isEnabled());
@@ -844,6 +954,246 @@ void LessonViewTest::DatabaseUnavailableWhenTheViewIsMade()
     QCOMPARE(boxes.requests.size(), std::size_t{1});
     QCOMPARE(view->MeaningBox().Text(), QStringLiteral("ten"));
     QVERIFY(view->Input().isEnabled());
+}
+
+void LessonViewTest::RejectedStrokeIsExplainedThenClears_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("sentence");
+    // Whether some of the expected stroke lies away from the rejected one, where its colour shows.
+    QTest::addColumn<bool>("expectedApart");
+    QTest::newRow("backwards") << int(Fault::Backwards) << "Drawn backwards" << false;
+    QTest::newRow("the second stroke first")
+        << int(Fault::OtherStroke) << "That is stroke 2; stroke 1 comes first" << true;
+    QTest::newRow("up and to the left")
+        << int(Fault::Shifted) << "Start further down and to the right" << true;
+    QTest::newRow("too short") << int(Fault::Short) << "Too short" << true;
+}
+
+void LessonViewTest::RejectedStrokeIsExplainedThenClears()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, sentence);
+    QFETCH(bool, expectedApart);
+    DatabaseScript script;
+    script.elements[kScriptedElement] = PlusElement();
+    script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
+    Harness h(script);
+    h.view->Start({kScripted});
+    RunPendingWork();
+    InputCanvas& input = h.Input();
+    const QImage before = input.BackBuffer().copy();
+    const std::vector<QPoint> drawn = FaultyPath(input, static_cast<Fault>(fault));
+
+    Drag(input, drawn);
+    RunPendingWork();
+    QCOMPARE(input.StrokeCount(), std::size_t{0});
+    QCOMPARE(h.view->MistakeLabel().Text(), sentence);
+    QVERIFY(input.MistakeShown());
+    // The mistake lies over the canvas, never in its back buffer: nothing of it can stay behind.
+    QCOMPARE(input.BackBuffer(), before);
+    const QImage shown = h.ShownInput();
+    const QPoint middle = drawn[drawn.size() / 2];
+    QCOMPARE(shown.pixelColor(middle), Harunami::MistakePicture::DrawnColour());
+    // The expected stroke shows in its light colour where the rejected one does not cover it.
+    const std::vector<QPoint> expected = ReferencePath(PlusElement().GetVariant(0), 0, input.ClientRect());
+    const qreal apart = 2 * input.PenWidth();
+    bool found = false;
+    for (std::size_t i = expected.size() * 3 / 10; i < expected.size() * 7 / 10 && !found; ++i) {
+        const bool clear = std::all_of(drawn.begin(), drawn.end(), [&](const QPoint& point) {
+            return std::hypot(point.x() - expected[i].x(), point.y() - expected[i].y()) > apart;
+        });
+        if (clear) {
+            QCOMPARE(shown.pixelColor(expected[i]),
+                     Harunami::MistakePicture::ExpectedColour(input.palette()));
+            found = true;
+        }
+    }
+    QCOMPARE(found, expectedApart);
+    SaveWidgetPicture(h.receiver, PictureName(QStringLiteral("LessonView-mistake")));
+
+    // Fading: the red weakens towards the background.
+    input.MistakeFade().setCurrentTime(InputCanvas::MistakeMilliseconds * 7 / 10);
+    QVERIFY(input.MistakeOpacity() > 0.1 && input.MistakeOpacity() < 0.9);
+    const QColor fading = h.ShownInput().pixelColor(middle);
+    QVERIFY2(fading.green() > 40 && fading.green() < 240, qPrintable(fading.name()));
+
+    // Faded: the canvas shows its back buffer again; the sentence stays to be read.
+    input.MistakeFade().setCurrentTime(InputCanvas::MistakeMilliseconds);
+    RunPendingWork();
+    QVERIFY(!input.MistakeShown());
+    QCOMPARE(h.ShownInput(), h.BackBufferAtScreenSize());
+    QCOMPARE(h.view->MistakeLabel().Text(), sentence);
+
+    // A new stroke takes a mistake and its sentence away at once.
+    Drag(input, drawn);
+    RunPendingWork();
+    QVERIFY(input.MistakeShown());
+    const std::vector<QPoint> right = ReferencePath(PlusElement().GetVariant(0), 0, input.ClientRect());
+    QTest::mousePress(&input, Qt::LeftButton, {}, input.contentsRect().topLeft() + right.front());
+    QVERIFY(!input.MistakeShown());
+    QVERIFY(h.view->MistakeLabel().Text().isEmpty());
+    for (const QPoint& point : right) {
+        QTest::mouseMove(&input, input.contentsRect().topLeft() + point);
+    }
+    QTest::mouseRelease(&input, Qt::LeftButton, {}, input.contentsRect().topLeft() + right.back());
+    RunPendingWork();
+    QCOMPARE(input.StrokeCount(), std::size_t{1});
+    QVERIFY(h.view->MistakeLabel().Text().isEmpty());
+}
+
+void LessonViewTest::ThreeMissesOnAStrokeShowItsHint_data()
+{
+    // m: the next stroke drawn backwards; t: the next stroke traced; u: Undo.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("hinted");
+    QTest::newRow("three misses on the first stroke") << "mmm" << 0;
+    QTest::newRow("two misses are not yet enough") << "mm" << -1;
+    QTest::newRow("three misses on the second stroke") << "tmmm" << 1;
+    QTest::newRow("a kept stroke starts the count again") << "mmtmm" << -1;
+    QTest::newRow("Undo starts the count again") << "tmmumm" << -1;
+}
+
+void LessonViewTest::ThreeMissesOnAStrokeShowItsHint()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, hinted);
+    DatabaseScript script;
+    script.elements[kScriptedElement] = PlusElement();
+    script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
+    Harness h(script);
+    h.view->Start({kScripted});
+    RunPendingWork();
+    InputCanvas& input = h.Input();
+    const ElementVariant plus = PlusElement().GetVariant(0);
+    QImage unhinted;
+    for (const QChar step : steps) {
+        const auto next = static_cast<std::uint16_t>(input.StrokeCount());
+        if (step == QLatin1Char('m')) {
+            unhinted = input.BackBuffer().copy();
+            Drag(input, FaultyPath(input, Fault::Backwards, next));
+            RunPendingWork();
+        } else if (step == QLatin1Char('t')) {
+            h.Trace(plus, next);
+        } else {
+            h.Press(h.view->UndoButton());
+        }
+    }
+    QCOMPARE(input.StrokeCount(), std::size_t(steps.count(QLatin1Char('t')) - steps.count(QLatin1Char('u'))));
+    QCOMPARE(h.view->MistakeLabel().Text(), QStringLiteral("Drawn backwards"));
+    QCOMPARE(h.view->HintButton().isEnabled(), hinted < 0);
+    QImage expected = unhinted.copy();
+    if (hinted >= 0) {
+        Harunami::DrawingSurface surface(expected);
+        Harunami::DrawNumberedStrokeHint(surface, input.ClientRect(), plus,
+                                         static_cast<std::uint16_t>(hinted), input.palette(),
+                                         input.ClientSide() / InputCanvas::ReferenceSide);
+    }
+    QCOMPARE(input.BackBuffer(), expected);
+    if (hinted >= 0) {
+        SaveWidgetPicture(h.receiver, PictureName(QStringLiteral("LessonView-auto-hint")));
+    }
+}
+
+void LessonViewTest::ExplainMistakesOffRemovesSilently()
+{
+    DatabaseScript script;
+    script.elements[kScriptedElement] = PlusElement();
+    script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
+    Harness h(script);
+    h.view->Start({kScripted});
+    RunPendingWork();
+    InputCanvas& input = h.Input();
+    QVERIFY(h.view->ExplainsMistakes());
+
+    // Turned off while a mistake shows: it goes with its sentence.
+    Drag(input, FaultyPath(input, Fault::Shifted));
+    RunPendingWork();
+    QVERIFY(input.MistakeShown());
+    h.view->SetExplainMistakes(false);
+    QVERIFY(!input.MistakeShown());
+    QVERIFY(h.view->MistakeLabel().Text().isEmpty());
+
+    // Off: a rejected stroke just vanishes, however often, and no hint comes by itself.
+    const QImage before = input.BackBuffer().copy();
+    for (int miss = 0; miss < 4; ++miss) {
+        Drag(input, FaultyPath(input, Fault::Backwards));
+        RunPendingWork();
+        QVERIFY(!input.MistakeShown());
+        QVERIFY(h.view->MistakeLabel().Text().isEmpty());
+        QCOMPARE(h.ShownInput(), h.BackBufferAtScreenSize());
+    }
+    QCOMPARE(input.StrokeCount(), std::size_t{0});
+    QCOMPARE(input.BackBuffer(), before);
+    QVERIFY(h.view->HintButton().isEnabled());
+
+    h.view->SetExplainMistakes(true);
+    Drag(input, FaultyPath(input, Fault::Backwards));
+    RunPendingWork();
+    QVERIFY(input.MistakeShown());
+}
+
+void LessonViewTest::LessonCountsItsCharactersAndEndsOnASummary_data()
+{
+    QTest::addColumn<int>("leave");
+    QTest::newRow("Continue clicked") << 0;
+    QTest::newRow("Enter") << 1;
+    QTest::newRow("Escape") << 2;
+}
+
+void LessonViewTest::LessonCountsItsCharactersAndEndsOnASummary()
+{
+    QFETCH(int, leave);
+    DatabaseScript script;
+    script.elements[kScriptedElement] = PlusElement();
+    script.characters[kScripted] = MakeCharacter(kScripted, "JUU", "too", "ten");
+    script.characters[kSecondScripted] = MakeCharacter(kSecondScripted, "KA", "", "plus");
+    Harness h(script);
+    const ElementVariant plus = PlusElement().GetVariant(0);
+    h.view->Start({kScripted, kSecondScripted});
+    RunPendingWork();
+    for (int character = 1; character <= 2; ++character) {
+        QCOMPARE(h.view->PositionLabel().text(), QStringLiteral("Character %1 of 2").arg(character));
+        QVERIFY(!h.view->SummaryShown());
+        h.TickAll();
+        h.Trace(plus, 0);
+        h.Trace(plus, 1);
+        h.Press(h.view->NextButton());
+    }
+
+    // Complete at once, so nothing is lost while the learner reads the summary.
+    QCOMPARE(h.Signals(), QStringList{"lessonCompleted"});
+    QVERIFY(h.view->SummaryShown());
+    QVERIFY(h.view->SummaryPage().isVisible());
+    QVERIFY(!h.Input().isVisible());
+    QCOMPARE(h.view->SummaryGlyphs().size(), std::size_t{2});
+    for (const QLabel* glyph : h.view->SummaryGlyphs()) {
+        // Each glyph is drawn: the plus sign's crossing is ink.
+        const QImage picture = glyph->pixmap().toImage();
+        QVERIFY(!picture.isNull());
+        QVERIFY(qGray(picture.pixel(picture.width() / 2, picture.height() / 2)) < 128);
+        QVERIFY(qGray(picture.pixel(2, 2)) > 128);
+    }
+    QCOMPARE(h.view->DefaultButton(), &h.view->ContinueButton());
+    const QStringList faults = LayoutFaults(*h.view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    SaveWidgetPicture(h.receiver, PictureName(QStringLiteral("LessonView-summary")));
+
+    if (leave == 0) {
+        h.Press(h.view->ContinueButton());
+    } else {
+        QTest::keyClick(h.view, leave == 1 ? Qt::Key_Return : Qt::Key_Escape);
+        RunPendingWork();
+    }
+    QCOMPARE(h.Signals(), (QStringList{"lessonCompleted", "summaryClosed"}));
+    QVERIFY(h.boxes.requests.empty());
+
+    // The next lesson starts on its first character again.
+    h.view->Start({kSecondScripted});
+    RunPendingWork();
+    QVERIFY(!h.view->SummaryShown());
+    QVERIFY(h.Input().isVisible());
+    QCOMPARE(h.view->PositionLabel().text(), QStringLiteral("Character 1 of 1"));
 }
 
 QTEST_MAIN(LessonViewTest)

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
+#include <set>
 
 using namespace Harunami;
 using namespace HarunamiTest;
@@ -180,6 +182,7 @@ private slots:
         const std::vector<std::size_t> onWrong = t.Buttons(Group::On, "イチ", false);
         const std::vector<std::size_t> kunRight = t.Buttons(Group::Kun, "ひと", true);
         const std::vector<std::size_t> kunWrong = t.Buttons(Group::Kun, "ひと", false);
+        std::set<std::pair<bool, std::size_t>> pickedWrong;
         for (const QString& pick : picks) {
             const bool on = pick.startsWith(QLatin1String("on"));
             const Group group = on ? Group::On : Group::Kun;
@@ -190,19 +193,73 @@ private slots:
                                                                                : wrongIds.front();
             t.Click(group, index);
             QVERIFY(t.Radio(group, index).isChecked());
+            if (!pick.endsWith(QLatin1String("right"))) {
+                pickedWrong.insert({on, index});
+            }
         }
         QCOMPARE(t.answers.Names(), answers);
         QCOMPARE(t.page->IsAnswered(), answered);
+        SaveWidgetPicture(t.host, PictureName(QStringLiteral("reading-marks")));
         for (const bool on : {true, false}) {
             const Group group = on ? Group::On : Group::Kun;
             const std::size_t rightIndex = (on ? onRight : kunRight).front();
             const bool found = t.Radio(group, rightIndex).isChecked();
-            // A group found right shows its reading and keeps only the right button enabled.
+            // A group found right shows its reading and keeps only the right button enabled, marked right; a
+            // wrong pick is marked wrong and cannot be picked again.
             QCOMPARE(t.Label(group), found ? (on ? QStringLiteral("イチ") : QStringLiteral("ひと")) : "?");
             for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
-                QCOMPARE(t.Radio(group, k).isEnabled(), !found || k == rightIndex);
+                const bool wrong = pickedWrong.count({on, k}) != 0;
+                QCOMPARE(t.Radio(group, k).isEnabled(), found ? k == rightIndex : !wrong);
+                const CandidateButton::Mark mark = found && k == rightIndex ? CandidateButton::Mark::Right
+                                                   : wrong                  ? CandidateButton::Mark::Wrong
+                                                                            : CandidateButton::Mark::None;
+                QCOMPARE(t.Radio(group, k).GetMark(), mark);
             }
         }
+    }
+
+    // Candidates read as learners read them, picks judged on the stored bytes: "ひと(つ)" stored as such only
+    // looks like "ひと.つ".
+    void CandidatesShowReadingsAsReadButCompareTheStoredBytes_data()
+    {
+        QTest::addColumn<QString>("picked"); // the stored KUN reading picked first
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("the stored reading") << "ひと.つ" << QStringList{"right"};
+        QTest::newRow("looks the same, stored otherwise") << "ひと(つ)" << QStringList{"wrong"};
+        QTest::newRow("another reading") << "み.つ" << QStringList{"wrong"};
+    }
+    void CandidatesShowReadingsAsReadButCompareTheStoredBytes()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QStringList, answers);
+        // Five characters: every KUN reading is a candidate of each question.
+        PageUnderTest t(FixtureWriter({{"イチ", "ひと.つ", "one"},
+                                       {"イツ", "ひと(つ)", "lookalike"},
+                                       {"サン", "み.つ", "three"},
+                                       {"シ", "よ.つ、-よ", "four"},
+                                       {"ゴ", "いつ.つ", "five"}}));
+        t.Ask(kOne);
+        const std::vector<std::string>& stored = t.page->Candidates().kun;
+        QCOMPARE(stored.size(), CandidatesPerGroup);
+        QStringList shown;
+        std::optional<std::size_t> pick;
+        std::optional<std::size_t> right;
+        for (std::size_t k = 0; k < CandidatesPerGroup; ++k) {
+            shown << t.Radio(Group::Kun, k).Text();
+            pick = stored[k] == picked.toStdString() ? std::optional(k) : pick;
+            right = stored[k] == "ひと.つ" ? std::optional(k) : right;
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"いつ(つ)", "ひと(つ)", "ひと(つ)", "み(つ)", "よ(つ)、～よ"}));
+        QVERIFY(pick && right);
+
+        t.Click(Group::On, t.Buttons(Group::On, "イチ", true).front());
+        t.Click(Group::Kun, *pick);
+        t.Click(Group::Kun, *right);
+        QCOMPARE(t.answers.Names(), answers);
+        QCOMPARE(t.Label(Group::Kun), QStringLiteral("ひと(つ)"));
+        // The stored texts stay as they were.
+        QCOMPARE(t.page->Candidates().kun, stored);
     }
 
     void QuestionsInTheSameSecondDrawTheSameCandidates()
@@ -293,7 +350,8 @@ private slots:
         }
         const std::size_t right = t.Buttons(Group::Kun, longReading, true).front();
         QCOMPARE(t.Radio(Group::Kun, right).toolTip(),
-                 t.Radio(Group::Kun, right).IsCut() ? QString::fromStdString(longReading) : QString());
+                 t.Radio(Group::Kun, right).IsCut() ? QString::fromStdString(ReadingAsPlainText(longReading))
+                                                    : QString());
         SaveWidgetPicture(t.host, PictureName(QStringLiteral("ReadingTestPage")));
     }
 

@@ -5,8 +5,10 @@
 #include "app/canvas/InputCanvas.h"
 #include "app/shell/DataErrors.h"
 #include "app/views/ReadingTestPage.h"
+#include "app/views/TestSummaryPage.h"
 #include "app/views/ViewLayout.h"
 #include "app/views/WritingTestPage.h"
+#include "app/widgets/CharacterGrid.h"
 #include "common/Exceptions.h"
 #include "support/LayoutCheck.h"
 #include "support/MessageBoxRecorder.h"
@@ -16,6 +18,7 @@
 #include "support/WidgetPictures.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -88,6 +91,33 @@ struct ViewUnderTest
         ClickRadio(page, Group::Kun, ReadingButtons(page, Group::Kun, kun, true).front());
     }
 
+    // The characters the summary shows in a group, in order.
+    std::vector<int> SummaryGroup(std::uint32_t group) const
+    {
+        std::vector<int> ids;
+        const CharacterGrid& grid = view->SummaryPage().Characters();
+        for (int i = 0; i < grid.ItemCount(); ++i) {
+            if (grid.Item(i).group == group) {
+                ids.push_back(static_cast<int>(grid.Item(i).value));
+            }
+        }
+        return ids;
+    }
+
+    // Makes the host the active window, so that the focus is real.
+    bool Activate()
+    {
+        host.activateWindow();
+        return QTest::qWaitForWindowActive(&host);
+    }
+
+    // Presses key on the control that has the focus, as the keyboard does.
+    void Key(Qt::Key key)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : view.get(), key);
+    }
+
     QPushButton& Next() { return view->NextButton(); }
     QPushButton& Abort() { return view->AbortButton(); }
     void Press(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
@@ -147,32 +177,33 @@ private slots:
         QTest::addColumn<QStringList>("script");
         QTest::addColumn<std::vector<int>>("passed");
         QTest::addColumn<std::vector<int>>("failed");
+        QTest::addColumn<int>("leaveKey");
         QTest::newRow("one character, no mistakes")
             << std::vector<int>{3}
             << QStringList{"3 writing right", "3 reading right", "3 writing right", "3 reading right"}
-            << std::vector<int>{3} << std::vector<int>{};
+            << std::vector<int>{3} << std::vector<int>{} << 0;
         // After A writing and B reading, the character with fewer attempts, then its open page with fewer.
         QTest::newRow("two characters, no mistakes")
             << std::vector<int>{0, 1}
             << QStringList{"0 writing right", "1 reading right", "0 reading right", "1 writing right",
                            "0 reading right", "1 writing right", "0 writing right", "1 reading right"}
-            << std::vector<int>{0, 1} << std::vector<int>{};
+            << std::vector<int>{0, 1} << std::vector<int>{} << int(Qt::Key_Return);
         QTest::newRow("a first wrong answer asks for three right ones")
             << std::vector<int>{2} << QStringList{"2 writing wrong", "2 reading right", "2 writing right",
                                                   "2 reading right", "2 writing right", "2 writing right"}
-            << std::vector<int>{2} << std::vector<int>{};
+            << std::vector<int>{2} << std::vector<int>{} << int(Qt::Key_Escape);
         QTest::newRow("a second wrong answer fails the writing page at once")
             << std::vector<int>{4} << QStringList{"4 writing wrong", "4 reading right", "4 writing wrong"}
-            << std::vector<int>{} << std::vector<int>{4};
+            << std::vector<int>{} << std::vector<int>{4} << 0;
         QTest::newRow("a failed reading page waits for the writing page")
             << std::vector<int>{5} << QStringList{"5 writing wrong", "5 reading wrong", "5 writing right",
                                                   "5 reading wrong", "5 writing right", "5 writing right"}
-            << std::vector<int>{} << std::vector<int>{5};
+            << std::vector<int>{} << std::vector<int>{5} << int(Qt::Key_Return);
         QTest::newRow("one passes, one fails")
             << std::vector<int>{1, 0}
             << QStringList{"1 writing wrong", "0 reading right", "1 reading wrong", "0 writing right",
                            "1 reading wrong", "0 writing right", "1 writing wrong", "0 reading right"}
-            << std::vector<int>{0} << std::vector<int>{1};
+            << std::vector<int>{0} << std::vector<int>{1} << 0;
     }
     void ScriptedTestRunsToItsEnd()
     {
@@ -180,39 +211,106 @@ private slots:
         QFETCH(QStringList, script);
         QFETCH(std::vector<int>, passed);
         QFETCH(std::vector<int>, failed);
+        QFETCH(int, leaveKey);
         ViewUnderTest t(FixtureWriter(kCharacters));
         t.view->Start(ToIds(ids));
         QVERIFY(t.Follow(script));
+        // The summary stays until the learner goes on: exactly the passed and the failed characters.
+        QVERIFY(t.Ends().isEmpty());
+        QVERIFY(t.view->IsSummaryShown());
+        QCOMPARE(t.ShownPage(), QString());
+        QVERIFY(t.view->SummaryPage().isVisible());
+        QCOMPARE(t.SummaryGroup(TestSummaryPage::PassedGroup), passed);
+        QCOMPARE(t.SummaryGroup(TestSummaryPage::FailedGroup), failed);
+        QCOMPARE(t.view->SummaryPage().Characters().ItemCount(),
+                 static_cast<int>(passed.size() + failed.size()));
+        QCOMPARE(t.view->SummaryPage().Headline().text(),
+                 QStringLiteral("Test finished: %1 of %2 passed.").arg(passed.size()).arg(ids.size()));
+        QCOMPARE(t.view->ProgressLabel().text(), QStringLiteral("%1 of %1 decided").arg(ids.size()));
+        QVERIFY(t.Next().isEnabled());
+        QCOMPARE(t.view->DefaultButton(), &t.Next());
+        QVERIFY(!t.Abort().isEnabled());
+        SaveWidgetPicture(t.host, PictureName(QStringLiteral("test-view-summary")));
+        if (leaveKey == 0) {
+            t.Press(t.Next());
+        } else {
+            QTest::keyClick(&t.view->SummaryPage(), static_cast<Qt::Key>(leaveKey));
+        }
         QCOMPARE(t.Ends(), QStringList{"testFinished"});
         QCOMPARE(t.Ids(t.view->PassedCharacters()), passed);
         QCOMPARE(t.Ids(t.view->FailedCharacters()), failed);
+        QVERIFY(t.boxes.requests.empty());
     }
 
     void AbortKeepsWhatWasDecided_data()
     {
         QTest::addColumn<bool>("escape");
-        QTest::newRow("Abort button") << false;
-        QTest::newRow("Escape key") << true;
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("Abort button, Yes") << false << true;
+        QTest::newRow("Escape key, Yes") << true << true;
+        QTest::newRow("Abort button, No keeps the test") << false << false;
+        QTest::newRow("Escape key, No keeps the test") << true << false;
     }
     void AbortKeepsWhatWasDecided()
     {
         QFETCH(bool, escape);
+        QFETCH(bool, confirm);
         ViewUnderTest t(FixtureWriter(kCharacters));
         t.view->Start({0, 1, 2});
+        QCOMPARE(t.view->ProgressLabel().text(), QStringLiteral("0 of 3 decided"));
         // 0 passes, 1 fails, 2 needs three right writing answers after a wrong one and stays open.
         QVERIFY(t.Follow({"0 writing right", "1 reading wrong", "2 writing wrong", "0 reading right",
                           "1 writing wrong", "2 reading wrong", "0 writing right", "1 reading wrong",
                           "2 writing right", "0 reading right", "1 writing wrong"}));
         QCOMPARE(t.Question(), QStringLiteral("2 reading"));
-        if (escape) {
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus != nullptr ? focus : &t.view->ReadingPage(), Qt::Key_Escape);
-        } else {
-            t.Press(t.Abort());
+        QCOMPARE(t.view->ProgressLabel().text(), QStringLiteral("2 of 3 decided"));
+        const auto abort = [&] {
+            if (escape) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus != nullptr ? focus : &t.view->ReadingPage(), Qt::Key_Escape);
+            } else {
+                t.Press(t.Abort());
+            }
+        };
+        t.boxes.answers = {confirm ? MessageResult::Yes : MessageResult::No};
+        abort();
+        QCOMPARE(t.boxes.Texts(),
+                 QStringList{"Abort the test? Characters already decided keep their result."});
+        QCOMPARE(t.boxes.requests.front().buttons, MessageButtons::YesNo);
+        QVERIFY(t.boxes.requests.front().owner == t.view.get());
+        if (!confirm) {
+            // The test goes on where it was, and can still be aborted.
+            QVERIFY(t.Ends().isEmpty());
+            QCOMPARE(t.Question(), QStringLiteral("2 reading"));
+            QVERIFY(t.Follow({"2 reading right"}));
+            abort();
+            QCOMPARE(t.boxes.requests.size(), std::size_t{2});
         }
         QCOMPARE(t.Ends(), QStringList{"testAborted"});
         QCOMPARE(t.Ids(t.view->PassedCharacters()), std::vector<int>{0});
         QCOMPARE(t.Ids(t.view->FailedCharacters()), std::vector<int>{1});
+    }
+
+    // Nothing decided, nothing lost: Abort and Escape end the test at once.
+    void AbortWithNothingDecidedAsksNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Abort button") << false;
+        QTest::newRow("Escape key") << true;
+    }
+    void AbortWithNothingDecidedAsksNothing()
+    {
+        QFETCH(bool, escape);
+        ViewUnderTest t(FixtureWriter(kCharacters));
+        t.view->Start({0, 1});
+        QVERIFY(t.Follow({"0 writing right", "1 reading wrong"}));
+        if (escape) {
+            QTest::keyClick(&t.view->WritingPage(), Qt::Key_Escape);
+        } else {
+            t.Press(t.Abort());
+        }
+        QVERIFY(t.boxes.requests.empty());
+        QCOMPARE(t.Ends(), QStringList{"testAborted"});
     }
 
     void ResultsFromAnotherPageAreIgnored()
@@ -246,6 +344,39 @@ private slots:
         QTest::keyClick(&t.view->WritingPage(), Qt::Key_Return);
         QCOMPARE(t.Question(), QStringLiteral("0 reading"));
         QVERIFY(t.Ends().isEmpty());
+    }
+
+    // As the main frame does it: the test starts while the view is hidden, then the view is shown.
+    void FocusStartsOnTheQuestionAndEnterGoesOn()
+    {
+        ViewUnderTest t(FixtureWriter(kCharacters));
+        QVERIFY(t.Activate());
+        t.view->hide();
+        t.view->Start({0, 1});
+        t.view->show();
+        QCOMPARE(QApplication::focusWidget(), &t.view->WritingPage().Input());
+        // Enter before the answer does nothing, least of all abort.
+        t.Key(Qt::Key_Return);
+        QCOMPARE(t.Question(), QStringLiteral("0 writing"));
+        QVERIFY(t.Ends().isEmpty());
+
+        // The square is done with once the character is written; the focus does not fall on Abort.
+        t.Answer(true);
+        QVERIFY(QApplication::focusWidget() != &t.Abort());
+        t.Key(Qt::Key_Return);
+        QCOMPARE(t.Question(), QStringLiteral("1 reading"));
+        QCOMPARE(QApplication::focusWidget(), &t.view->ReadingPage().OnButton(0));
+        QVERIFY(t.Ends().isEmpty());
+
+        // Enter is Next even while Abort has the focus.
+        t.Answer(true);
+        t.Abort().setFocus();
+        t.Key(Qt::Key_Return);
+        QCOMPARE(t.Question(), QStringLiteral("0 reading"));
+        QCOMPARE(QApplication::focusWidget(), &t.view->ReadingPage().OnButton(0));
+        QVERIFY(t.Ends().isEmpty());
+        QVERIFY(t.boxes.requests.empty());
+        SaveWidgetPicture(t.host, QStringLiteral("test-view-progress"));
     }
 
     void StartWithAnEmptyListShowsNothing()

@@ -13,7 +13,9 @@
 #include "support/TestPageSupport.h"
 #include "support/WidgetPictures.h"
 
+#include <QLabel>
 #include <QTest>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <memory>
 
@@ -125,14 +127,19 @@ private slots:
     {
         QTest::addColumn<int>("peekBefore");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("written without looking") << -1 << "right";
-        QTest::newRow("looked before the first stroke") << 0 << "wrong";
-        QTest::newRow("looked before the last stroke") << 1 << "wrong";
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("written without looking") << -1 << "right"
+                                                 << "Right";
+        QTest::newRow("looked before the first stroke") << 0 << "wrong"
+                                                        << "Wrong (looked at the character)";
+        QTest::newRow("looked before the last stroke") << 1 << "wrong"
+                                                       << "Wrong (looked at the character)";
     }
     void LookingBeforeTheEndMakesTheAnswerWrong()
     {
         QFETCH(int, peekBefore);
         QFETCH(QString, answer);
+        QFETCH(QString, verdict);
         PageUnderTest t(FixtureWriter(kCharacters));
         t.Ask(kTen);
         const ElementVariant glyph = CrossGlyph();
@@ -147,10 +154,15 @@ private slots:
                 QVERIFY(t.page->Display().IsAnimating());
             }
             QVERIFY(t.Answers().isEmpty());
+            QVERIFY(t.page->ResultLabel().isHidden());
             WriteStrokes(t.page->Input(), glyph, stroke, static_cast<std::uint16_t>(stroke + 1));
             QCOMPARE(t.page->Input().StrokeCount(), std::size_t{stroke} + 1);
         }
         QCOMPARE(t.Answers(), QStringList{answer});
+        // The verdict stays beside the character until the next question.
+        QVERIFY(t.page->ResultLabel().isVisible());
+        QCOMPARE(t.page->ResultLabel().text(), verdict);
+        SaveWidgetPicture(t.host, PictureName(QStringLiteral("writing-verdict")));
         QVERIFY(t.answers.Signals().front().sender == t.page.get());
         QVERIFY(t.page->IsAnswered());
         QVERIFY(t.page->IsRevealed());
@@ -164,6 +176,9 @@ private slots:
         ClickCanvas(t.page->Display());
         QVERIFY(t.page->Display().IsAnimating());
         QCOMPARE(t.Answers().size(), 1);
+        QVERIFY(t.page->ResultLabel().isVisible());
+        t.Ask(kBare);
+        QVERIFY(t.page->ResultLabel().isHidden());
     }
 
     void WrongStrokesVanish_data()
@@ -202,6 +217,40 @@ private slots:
         // The learner may try again.
         WriteStrokes(input, CrossGlyph(), 0, 1);
         QCOMPARE(input.StrokeCount(), std::size_t{1});
+        QVERIFY(t.Answers().isEmpty());
+    }
+
+    // In a test the hint would be the answer: misses are explained, never hinted.
+    void RejectedStrokesAreExplainedButNeverHinted_data()
+    {
+        QTest::addColumn<bool>("explain");
+        QTest::newRow("explaining") << true;
+        QTest::newRow("explaining turned off") << false;
+    }
+    void RejectedStrokesAreExplainedButNeverHinted()
+    {
+        QFETCH(bool, explain);
+        PageUnderTest t(FixtureWriter(kCharacters));
+        t.page->SetExplainMistakes(explain);
+        t.Ask(kTen);
+        InputCanvas& input = t.page->Input();
+        Polyline backwards = StrokeOnCanvas(input, CrossGlyph(), 0);
+        std::reverse(backwards.begin(), backwards.end());
+        for (int miss = 0; miss < 4; ++miss) {
+            DragAlong(input, backwards);
+            QCOMPARE(input.StrokeCount(), std::size_t{0});
+            QCOMPARE(input.MistakeShown(), explain);
+            QCOMPARE(t.page->MistakeLabel().Text(), explain ? QStringLiteral("Drawn backwards") : QString());
+            QVERIFY(IsBlank(input));
+        }
+        if (explain) {
+            SaveWidgetPicture(*t.page, QStringLiteral("writing-page-mistake"));
+            input.MistakeFade().setCurrentTime(InputCanvas::MistakeMilliseconds);
+            QVERIFY(!input.MistakeShown());
+        }
+        // A new question starts without the last one's sentence.
+        t.Ask(kBare);
+        QVERIFY(t.page->MistakeLabel().Text().isEmpty());
         QVERIFY(t.Answers().isEmpty());
     }
 

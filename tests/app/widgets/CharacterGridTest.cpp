@@ -203,6 +203,8 @@ private slots:
     void headerPainting();
     void cellPainting_data();
     void cellPainting();
+    void focusFrame_data();
+    void focusFrame();
     void cachedGlyphsShowWhatDrawingShows();
     void updateAreaDrawsEveryCellItMeets_data();
     void updateAreaDrawsEveryCellItMeets();
@@ -919,6 +921,67 @@ void CharacterGridTest::cellPainting()
     const bool focusShown = selected && focused;
     QCOMPARE(image.pixel(4, 4) == (base ^ 0x00FFFFFFu), focusShown);
     QCOMPARE(image.pixel(5, 4), base);
+}
+
+// The cell with the keyboard focus has a frame in the highlight colour at its edge, selected or not; before
+// the first move it is the first cell, where the first key goes.
+void CharacterGridTest::focusFrame_data()
+{
+    QTest::addColumn<int>("clicked");     // position clicked first; -1 for none
+    QTest::addColumn<bool>("clickAside"); // then a click on empty space, which leaves only the focus
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("framed"); // -1 for none
+    QTest::newRow("no focus item yet: the first cell") << -1 << false << true << 0;
+    QTest::newRow("the selected cell") << 2 << false << true << 2;
+    QTest::newRow("the focus item, no longer selected") << 2 << true << true << 2;
+    QTest::newRow("the grid without the focus") << 2 << false << false << -1;
+}
+
+void CharacterGridTest::focusFrame()
+{
+    QFETCH(int, clicked);
+    QFETCH(bool, clickAside);
+    QFETCH(bool, focused);
+    QFETCH(int, framed);
+
+    QWidget window;
+    auto* elsewhere = new QLineEdit(&window);
+    auto* grid = new CharacterGrid(&window);
+    grid->setPalette(TestPalette());
+    grid->SetCellSize(60, 60);
+    grid->setGeometry(0, 30, 200, 200);
+    for (std::uint32_t value = 1; value <= 3; ++value) {
+        grid->AddItem(value, BarGlyph(), "");
+    }
+    window.resize(220, 240);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (clicked >= 0) {
+        ClickItem(*grid, clicked);
+    }
+    if (clickAside) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(190, 190));
+        QCOMPARE(grid->SelectedCount(), 0);
+    }
+    if (focused) {
+        grid->setFocus();
+    } else {
+        elsewhere->setFocus();
+    }
+    QCOMPARE(grid->hasFocus(), focused);
+
+    const QImage picture = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    HarunamiTest::SaveWidgetPicture(*grid, PictureName("focus"));
+    const QRgb highlight = TestPalette().color(QPalette::Highlight).rgb();
+    for (int position = 0; position < 3; ++position) {
+        const QImage cell = picture.copy(*grid->ItemRect(position));
+        const bool frame = position == framed;
+        for (const QPoint at : {QPoint(0, 0), QPoint(1, 30), QPoint(30, 58), QPoint(59, 59)}) {
+            QVERIFY2((cell.pixel(at) == highlight) == frame,
+                     qPrintable(QStringLiteral("cell %1 at %2,%3").arg(position).arg(at.x()).arg(at.y())));
+        }
+    }
 }
 
 void CharacterGridTest::cachedGlyphsShowWhatDrawingShows()
