@@ -2,6 +2,7 @@
 #include "app/MainFrame.h"
 
 #include "app/dialogs/AboutDialog.h"
+#include "app/dialogs/StatisticsDialog.h"
 #include "app/dialogs/UserManagerDialog.h"
 #include "app/shell/Application.h"
 #include "app/shell/ChangedConfigQuestion.h"
@@ -16,6 +17,7 @@
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
 #include "app/views/LessonView.h"
+#include "app/views/ReviewView.h"
 #include "app/views/TestView.h"
 #include "app/views/WritingTestPage.h"
 #include "app/widgets/ProgramImages.h"
@@ -35,6 +37,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace Harunami {
 
@@ -205,6 +208,11 @@ void MainFrame::CreateMenuBar()
     m_explainMistakesAction->setCheckable(true);
     connect(m_explainMistakesAction, &QAction::toggled, this, &MainFrame::SetExplainMistakes);
 
+    QMenu* learned = bar->addMenu(QStringLiteral("Learne&d"));
+    m_reviewAction = add(*learned, QStringLiteral("&Review"), &MainFrame::ReviewFromMenu,
+                         QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_statisticsAction = add(*learned, QStringLiteral("&Statistics"), &MainFrame::ShowStatistics);
+
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     m_contentsAction = add(*help, QStringLiteral("&Contents"), [this] { ProcessHelp().ShowContents(this); });
     m_contentsAction->setIcon(QIcon(ContentsMenuImage()));
@@ -224,8 +232,12 @@ void MainFrame::CreateViews()
     m_lessonView = new LessonView(area);
     m_testView = new TestView(area);
     m_categoryView = new CategoryView(area);
-    for (QWidget* view :
-         std::initializer_list<QWidget*>{m_categoriesView, m_lessonView, m_testView, m_categoryView}) {
+    m_reviewView = new ReviewView(area);
+    m_categoriesView->SetClock(m_clock);
+    m_categoryView->SetClock(m_clock);
+    m_reviewView->SetClock(m_clock);
+    for (QWidget* view : std::initializer_list<QWidget*>{m_categoriesView, m_lessonView, m_testView,
+                                                         m_categoryView, m_reviewView}) {
         // All in one place, one shown at a time; the hidden ones still count for the window's smallest size,
         // so that it does not change as the learner moves between them.
         QSizePolicy policy = view->sizePolicy();
@@ -281,6 +293,18 @@ void MainFrame::ConnectViews()
     connect(m_lessonView, &LessonView::summaryClosed, this, guarded(&MainFrame::ReturnToCategory));
     connect(m_testView, &TestView::testFinished, this, guarded(&MainFrame::TestEnded));
     connect(m_testView, &TestView::testAborted, this, guarded(&MainFrame::TestEnded));
+    connect(m_categoriesView, &CategoriesView::reviewRequested, this, [this] {
+        if (!m_closed) {
+            CatchDataErrors(*this, [this] { StartReview(true); });
+        }
+    });
+    connect(m_categoryView, &CategoryView::reviewRequested, this, [this] {
+        if (!m_closed) {
+            CatchDataErrors(*this, [this] { StartReview(false); });
+        }
+    });
+    connect(m_reviewView, &ReviewView::reviewFinished, this, guarded(&MainFrame::ReviewEnded));
+    connect(m_reviewView, &ReviewView::reviewAborted, this, guarded(&MainFrame::ReviewEnded));
 }
 
 void MainFrame::ApplyViewSettings()
@@ -392,14 +416,84 @@ void MainFrame::ApplyTest()
 void MainFrame::RecordTest()
 {
     if (m_currentCategory != nullptr) {
+        // A passed character is learned and, unless a retest kept its review, first due tomorrow.
         for (const std::uint16_t id : m_testView->PassedCharacters()) {
-            m_currentCategory->MarkLearned(id);
+            m_scheduler.MarkLearned(*m_currentCategory, id);
         }
         // A failed character is one to be learned again.
         for (const std::uint16_t id : m_testView->FailedCharacters()) {
             m_currentCategory->RemoveUntested(id);
         }
     }
+}
+
+void MainFrame::SetClock(HarunamiCommon::Clock clock)
+{
+    m_clock = clock ? std::move(clock) : HarunamiCommon::SystemClock();
+    m_scheduler = HarunamiCommon::ReviewScheduler(m_clock);
+    m_categoriesView->SetClock(m_clock);
+    m_categoryView->SetClock(m_clock);
+    m_reviewView->SetClock(m_clock);
+    CatchDataErrors(*this, [this] { m_categoriesView->RefreshAllCategories(); });
+    if (m_currentView == m_categoryView) {
+        m_categoryView->RefreshDue();
+    }
+}
+
+void MainFrame::ReviewFromMenu()
+{
+    if (m_closed || !m_userProgress) {
+        return;
+    }
+    if (m_currentView == m_categoryView && m_currentCategory != nullptr) {
+        CatchDataErrors(*this, [this] { StartReview(false); });
+    } else if (m_currentView == m_categoriesView) {
+        CatchDataErrors(*this, [this] { StartReview(true); });
+    }
+}
+
+void MainFrame::StartReview(bool wholeCategoryList)
+{
+    if (!m_userProgress || (!wholeCategoryList && m_currentCategory == nullptr)) {
+        return;
+    }
+    const auto limit = static_cast<std::size_t>(ReviewSessionSize());
+    std::vector<HarunamiCommon::DueReview> due =
+        wholeCategoryList ? m_scheduler.DueReviews(*m_userProgress, GetDatabase().CategoryCount(), limit)
+                          : m_scheduler.DueReviews(*m_currentCategory, limit);
+    // Nothing due still opens the view: its summary says so, which the menu item would otherwise not.
+    m_reviewOfAllCategories = wholeCategoryList;
+    m_reviewView->Start(*m_userProgress, std::move(due));
+    ShowView(*m_reviewView);
+}
+
+void MainFrame::ReviewEnded()
+{
+    const auto reviewed = static_cast<int>(m_reviewView->Results().size());
+    m_reviewView->Clear();
+    // The moved schedules are kept at once, as a test's results are.
+    if (reviewed > 0) {
+        m_unsaved.reviews += reviewed;
+        ProgressChanged();
+    }
+    if (m_reviewOfAllCategories || m_currentCategory == nullptr) {
+        ShowView(*m_categoriesView);
+        m_categoriesView->RefreshAllCategories();
+        return;
+    }
+    ReturnToCategory();
+}
+
+void MainFrame::ShowStatistics()
+{
+    if (m_closed || !m_userProgress) {
+        return;
+    }
+    CatchDataErrors(*this, [this] {
+        StatisticsDialog dialog(StatisticsData::Gather(*m_userProgress, GetDatabase(), m_scheduler.Now()),
+                                this);
+        dialog.exec();
+    });
 }
 
 void MainFrame::ShowView(QWidget& view)
@@ -409,6 +503,8 @@ void MainFrame::ShowView(QWidget& view)
     }
     QWidget* previous = m_currentView;
     m_currentView = &view;
+    // A review starts from the two lists only, never in the middle of a lesson, a test or a review.
+    m_reviewAction->setEnabled(&view == m_categoriesView || &view == m_categoryView);
     view.show();
     if (previous != nullptr) {
         previous->hide();
@@ -507,6 +603,7 @@ QString MainFrame::UnsavedWorkText() const
     };
     count(m_unsaved.lessons, "1 lesson", "%1 lessons");
     count(m_unsaved.tests, "1 test", "%1 tests");
+    count(m_unsaved.reviews, "1 reviewed character", "%1 reviewed characters");
     count(m_unsaved.otherChanges, "1 Forget or Retest", "%1 Forgets or Retests");
     const QString since = m_lastSaved.isValid()
                               ? QStringLiteral("since %1").arg(m_lastSaved.toString(QStringLiteral("HH:mm")))
@@ -534,6 +631,7 @@ void MainFrame::TakeUserProgress(std::unique_ptr<UserProgress> progress)
     // The category view was lent a category of the outgoing progress: it lets go before the progress goes,
     // whether or not another learner comes.
     m_categoryView->ClearCategory();
+    m_reviewView->Clear();
     m_currentCategory = nullptr;
     m_userProgress = std::move(progress);
     m_unsaved = {};
@@ -617,6 +715,7 @@ void MainFrame::SetGuideLines(bool shown)
 {
     m_lessonView->SetGuideLinesShown(shown);
     m_testView->SetGuideLinesShown(shown);
+    m_reviewView->SetGuideLinesShown(shown);
     OpenProgramSettings()->setValue(QLatin1String(SettingKeys::GuideLines), shown);
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/shell/Application.h"
 #include "common/IConfigStore.h"
+#include "common/ReviewScheduler.h"
 #include "common/UserProgress.h"
 
 #include <QDateTime>
@@ -26,6 +27,7 @@ class CategoryView;
 class ContextHelpFilter;
 class LastChanceSave;
 class LessonView;
+class ReviewView;
 class SplashWindow;
 class TestView;
 
@@ -43,6 +45,10 @@ class TestView;
 //                    testRequested      VN_START_TEST      2  a test on the first five untested characters
 //                    backRequested      VN_BACK            3  the categories view again, its row up to date
 //                    progressChanged                          Forget or Retest changed it: saved
+//                    reviewRequested                          a review of the category's due characters
+//   categories view  reviewRequested                          a review of all the learner's due characters
+//   review view      reviewFinished                           progress saved; the view the review came
+//                    reviewAborted                            from, its counts up to date
 //   lesson view      lessonCompleted    VN_LESSON_COMPLETE 0  the taught characters join the untested list;
 //                                                             the view shows its summary
 //                    summaryClosed                            category view
@@ -92,6 +98,10 @@ public:
     // or hides the window when there is none.
     void SetUserProgress(std::unique_ptr<HarunamiCommon::UserProgress> progress);
 
+    // Where reviews and due counts take their time from (the system's clock unless replaced); none stands
+    // for the system's clock. Shows the counts again.
+    void SetClock(HarunamiCommon::Clock clock);
+
     // The view shown now, or null.
     QWidget* CurrentView() const { return m_currentView; }
     // The four views.
@@ -99,6 +109,7 @@ public:
     LessonView& Lesson() const { return *m_lessonView; }
     TestView& Test() const { return *m_testView; }
     CategoryView& Category() const { return *m_categoryView; }
+    ReviewView& Review() const { return *m_reviewView; }
     // The open learner's progress, or null.
     HarunamiCommon::UserProgress* OpenProgress() const { return m_userProgress.get(); }
     // The progress of the category being worked on, or null.
@@ -117,6 +128,8 @@ public:
     QAction& ResetZoomAction() const { return *m_resetZoomAction; }
     QAction& GuideLinesAction() const { return *m_guideLinesAction; }
     QAction& ExplainMistakesAction() const { return *m_explainMistakesAction; }
+    QAction& ReviewAction() const { return *m_reviewAction; }
+    QAction& StatisticsAction() const { return *m_statisticsAction; }
     QAction& ContentsAction() const { return *m_contentsAction; }
     QAction& WebSiteAction() const { return *m_webSiteAction; }
     QAction& AboutAction() const { return *m_aboutAction; }
@@ -152,6 +165,12 @@ private:
     void LessonCompleted();
     void ReturnToCategory();
     void TestEnded();
+    // A review of the due characters of the category view's category, or of all categories.
+    void StartReview(bool wholeCategoryList);
+    // The Learned menu's Review: the category shown, or all categories.
+    void ReviewFromMenu();
+    void ReviewEnded();
+    void ShowStatistics();
 
     // Saves the open learner if it is still the store's current user, that is, was not deleted.
     void SaveOpenUserIfCurrent();
@@ -187,6 +206,11 @@ private:
     LessonView* m_lessonView = nullptr;
     TestView* m_testView = nullptr;
     CategoryView* m_categoryView = nullptr;
+    ReviewView* m_reviewView = nullptr;
+    HarunamiCommon::Clock m_clock = HarunamiCommon::SystemClock();
+    HarunamiCommon::ReviewScheduler m_scheduler;
+    // Whether the review under way came from the categories view rather than the category view.
+    bool m_reviewOfAllCategories = false;
     HarunamiCommon::IConfigStore* m_store = nullptr;
     std::unique_ptr<HarunamiCommon::UserProgress> m_userProgress;
     HarunamiCommon::CategoryProgress* m_currentCategory = nullptr;
@@ -200,6 +224,7 @@ private:
         int lessons = 0;
         int tests = 0;
         int otherChanges = 0;
+        int reviews = 0;
     };
     UnsavedWork m_unsaved;
     QDateTime m_lastSaved;
@@ -216,6 +241,8 @@ private:
     QAction* m_resetZoomAction = nullptr;
     QAction* m_guideLinesAction = nullptr;
     QAction* m_explainMistakesAction = nullptr;
+    QAction* m_reviewAction = nullptr;
+    QAction* m_statisticsAction = nullptr;
     QAction* m_contentsAction = nullptr;
     QAction* m_webSiteAction = nullptr;
     QAction* m_aboutAction = nullptr;

@@ -37,4 +37,13 @@ bool HasWebSite()
     return !WebSiteAddress().isEmpty();
 }
 
+int ReviewSessionSize()
+{
+    constexpr int Default = 20;
+    constexpr int Largest = 1000;
+    bool read = false;
+    const int size = OpenProgramSettings()->value(QLatin1String(SettingKeys::ReviewSessionSize)).toInt(&read);
+    return read && size >= 1 && size <= Largest ? size : Default;
+}
+
 } // namespace Harunami

@@ -22,6 +22,7 @@ inline constexpr auto ExplainMistakes = "View/ExplainMistakes";
 inline constexpr auto HelpFolder = "Help/Folder";
 inline constexpr auto WebSite = "Links/WebSite";
 inline constexpr auto SupportAddress = "Links/SupportAddress";
+inline constexpr auto ReviewSessionSize = "Review/SessionSize";
 } // namespace SettingKeys
 
 // The maker's web site from the settings; empty when they name none, and the program then offers no link.
@@ -30,5 +31,8 @@ QString WebSiteAddress();
 QString SupportAddress();
 // Whether the settings name a web site, for the menu item that opens it.
 bool HasWebSite();
+
+// Characters a review session asks at most: the setting when it is a whole number from 1 to 1000, else 20.
+int ReviewSessionSize();
 
 } // namespace Harunami

@@ -25,14 +25,20 @@ namespace Harunami {
 
 namespace {
 
-// The category's name followed, once something is learned, by " (L of N)".
-std::string RowText(const HarunamiCommon::Category& category, std::uint16_t learned)
+// The category's name followed, once something is learned, by " (L of N)", or " (L of N, D due)" while
+// reviews are due.
+std::string RowText(const HarunamiCommon::Category& category, std::uint16_t learned, std::size_t due)
 {
     std::string text = category.GetName().value_or(std::string());
     if (learned > 0) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, " (%d of %d)", static_cast<int>(learned),
-                      static_cast<int>(category.GetCharacterCount()));
+        char suffix[96];
+        if (due > 0) {
+            std::snprintf(suffix, sizeof suffix, " (%d of %d, %zu due)", static_cast<int>(learned),
+                          static_cast<int>(category.GetCharacterCount()), due);
+        } else {
+            std::snprintf(suffix, sizeof suffix, " (%d of %d)", static_cast<int>(learned),
+                          static_cast<int>(category.GetCharacterCount()));
+        }
         // A category without a name shows its counts alone.
         text += text.empty() ? suffix + 1 : suffix;
     }
@@ -51,6 +57,7 @@ CategoriesView::CategoriesView(QWidget* parent) : ViewWidget(parent)
     auto* listLabel = new QLabel(QStringLiteral("Categories:"), this);
     m_list = MakeReportList(QStringLiteral("Category"), this);
     m_open = MakeButton(QStringLiteral("&Open"), this, &CategoriesView::Open);
+    m_review = MakeButton(QStringLiteral("Revie&w"), this, &CategoriesView::RequestReview);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(ViewMargins());
@@ -59,10 +66,11 @@ CategoriesView::CategoriesView(QWidget* parent) : ViewWidget(parent)
     layout->addWidget(m_userName, 0, 1);
     layout->addWidget(listLabel, 1, 0, 1, 2);
     layout->addWidget(m_list, 2, 0, 1, 2);
+    layout->addWidget(m_review, 3, 0, 1, 2, Qt::AlignLeft);
     layout->addWidget(m_open, 3, 1, Qt::AlignRight);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(2, 1);
-    SetTabOrder({m_list, m_open});
+    SetTabOrder({m_list, m_review, m_open});
 
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &ViewWidget::RequestUpdate);
     // Double clicks only: activation by Enter would bypass the default button.
@@ -94,8 +102,10 @@ void CategoriesView::SetUser(HarunamiCommon::UserProgress* progress)
         progress != nullptr ? progress->GetName().value_or(std::string()) : std::string();
     m_userName->SetText(QString::fromLocal8Bit(name));
     m_list->clear();
+    m_categoryCount = 0;
     if (progress != nullptr) {
         HarunamiCommon::IDatabase& database = Database();
+        m_categoryCount = database.CategoryCount();
         for (std::uint16_t i = 0; i < database.CategoryCount(); ++i) {
             const std::unique_ptr<HarunamiCommon::Category> category = database.LoadCategory(i);
             auto* row = new QTreeWidgetItem;
@@ -110,10 +120,11 @@ void CategoriesView::SetUser(HarunamiCommon::UserProgress* progress)
 void CategoriesView::ShowRow(QTreeWidgetItem& row, const HarunamiCommon::Category& category)
 {
     // GetCategory also creates the entry of a category the user never opened.
-    const std::uint16_t learned = m_progress->GetCategory(category.GetId()).GetLearnedCount();
+    const HarunamiCommon::CategoryProgress& progress = m_progress->GetCategory(category.GetId());
+    const std::uint16_t learned = progress.GetLearnedCount();
     const int image =
         learned > 0 ? static_cast<int>(FolderImage::Open) : static_cast<int>(FolderImage::Closed);
-    row.setText(0, QString::fromLocal8Bit(RowText(category, learned)));
+    row.setText(0, QString::fromLocal8Bit(RowText(category, learned, m_scheduler.DueCount(progress))));
     row.setData(0, ImageRole, image);
     row.setIcon(0, m_folders[static_cast<std::size_t>(image)]);
 }
@@ -128,6 +139,35 @@ void CategoriesView::RefreshSelectedCategory()
     const auto id = static_cast<std::uint16_t>(row.data(0, CategoryIdRole).toUInt());
     const std::unique_ptr<HarunamiCommon::Category> category = Database().LoadCategory(id);
     ShowRow(row, *category);
+}
+
+void CategoriesView::RefreshAllCategories()
+{
+    if (m_progress != nullptr) {
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem& row = *m_list->topLevelItem(i);
+            const auto id = static_cast<std::uint16_t>(row.data(0, CategoryIdRole).toUInt());
+            ShowRow(row, *Database().LoadCategory(id));
+        }
+    }
+    UpdateControls();
+}
+
+void CategoriesView::SetClock(HarunamiCommon::Clock clock)
+{
+    m_scheduler = HarunamiCommon::ReviewScheduler(clock ? std::move(clock) : HarunamiCommon::SystemClock());
+}
+
+std::size_t CategoriesView::DueCount() const
+{
+    return m_progress != nullptr ? m_scheduler.DueCount(*m_progress, m_categoryCount) : 0;
+}
+
+void CategoriesView::RequestReview()
+{
+    if (DueCount() > 0) {
+        emit reviewRequested();
+    }
 }
 
 void CategoriesView::Open()
@@ -169,6 +209,9 @@ void CategoriesView::UpdateControls()
     }
     const bool rowSelected = !m_list->selectedItems().isEmpty();
     m_open->setEnabled(rowSelected);
+    const std::size_t due = DueCount();
+    m_review->setEnabled(due > 0);
+    m_review->setText(due > 0 ? QStringLiteral("Revie&w (%1 due)").arg(due) : QStringLiteral("Revie&w"));
     SetDefaultButton(rowSelected ? m_open : nullptr);
 }
 

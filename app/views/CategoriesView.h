@@ -3,6 +3,7 @@
 
 #include "app/views/ViewWidget.h"
 #include "common/IDatabase.h"
+#include "common/ReviewScheduler.h"
 #include "common/UserProgress.h"
 
 #include <QIcon>
@@ -38,6 +39,12 @@ public:
     void SetUser(HarunamiCommon::UserProgress* progress);
     // Recomputes the text and image of the selected row from the user's progress; nothing without one.
     void RefreshSelectedCategory();
+    // Recomputes the text and image of every row and the Review button, after a review of many categories.
+    void RefreshAllCategories();
+    // Where the due counts take their time from; the system's clock unless replaced.
+    void SetClock(HarunamiCommon::Clock clock);
+    // Learned characters due for review in all categories of the user; 0 without one.
+    std::size_t DueCount() const;
     // Selects the row of a category, as the learner would before Open, and makes it the category
     // GetSelectedCategory gives; false when no row holds it.
     bool SelectCategory(std::uint16_t categoryId);
@@ -53,12 +60,15 @@ public:
     FittedLabel& UserName() const { return *m_userName; }
     QTreeWidget& List() const { return *m_list; }
     QPushButton& OpenButton() const { return *m_open; }
+    QPushButton& ReviewButton() const { return *m_review; }
 
 signals:
     // The learner asked, from a search, for the category with this id.
     void categoryRequested(int categoryId);
     // The learner opened the selected category, whose id GetSelectedCategory gives.
     void categoryOpened(int categoryId);
+    // The learner asked to review the due characters of all categories.
+    void reviewRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +82,7 @@ private:
     void ShowRow(QTreeWidgetItem& row, const HarunamiCommon::Category& category);
     void Open();
     void OpenOnDoubleClick();
+    void RequestReview();
 
     HarunamiCommon::IDatabase* m_database = nullptr;
     QAction* m_searchAction = nullptr;
@@ -81,6 +92,10 @@ private:
     FittedLabel* m_userName = nullptr;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_open = nullptr;
+    QPushButton* m_review = nullptr;
+    HarunamiCommon::ReviewScheduler m_scheduler;
+    // Categories in the list, as the database counted them when the user was set.
+    std::uint16_t m_categoryCount = 0;
 };
 
 } // namespace Harunami

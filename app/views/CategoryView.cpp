@@ -68,6 +68,7 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     SetHelpId(*m_learned, LearnedListHelpId);
     m_retest = MakeButton(QStringLiteral("&Retest"), this, &CategoryView::Retest);
     m_forget = MakeButton(QStringLiteral("Forg&et"), this, &CategoryView::Forget);
+    m_reviewButton = MakeButton(QStringLiteral("Revie&w"), this, &CategoryView::RequestReview);
     m_untestedLabel = new QLabel(QStringLiteral("Untested:"), this);
     m_untested = new CharacterGrid(this);
     m_untested->SetCellDialogUnits(CellDialogUnits);
@@ -83,13 +84,16 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     layout->addWidget(m_name, 0, 0, Qt::AlignVCenter);
     layout->addWidget(m_back, 0, 1);
     layout->addWidget(m_learned, 1, 0, 1, 2);
-    layout->addLayout(SplitButtonRow(m_retest, m_forget), 2, 0, 1, 2);
+    QBoxLayout* learnedButtons = SplitButtonRow(m_retest, m_forget);
+    learnedButtons->insertStretch(1, 1);
+    learnedButtons->insertWidget(2, m_reviewButton);
+    layout->addLayout(learnedButtons, 2, 0, 1, 2);
     layout->addWidget(m_untestedLabel, 3, 0, 1, 2);
     layout->addWidget(m_untested, 4, 0, 1, 2);
     layout->addLayout(SplitButtonRow(m_test, m_lesson), 5, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     layout->setRowStretch(1, 1);
-    SetTabOrder({m_back, m_learned, m_retest, m_forget, m_untested, m_test, m_lesson});
+    SetTabOrder({m_back, m_learned, m_retest, m_reviewButton, m_forget, m_untested, m_test, m_lesson});
 
     m_infoAction = new QAction(QStringLiteral("Info"), this);
     m_reviewAction = new QAction(QStringLiteral("Review"), this);
@@ -97,7 +101,9 @@ CategoryView::CategoryView(QWidget* parent) : ViewWidget(parent), m_seedSource(&
     m_learnAction = new QAction(QStringLiteral("Learn"), this);
     m_untestedInfoAction = new QAction(QStringLiteral("Info"), this);
     connect(m_infoAction, &QAction::triggered, this, &CategoryView::ShowLearnedInfo);
-    // Review has no action of its own.
+    // The grid's Review asks for the category's due characters, as the button does; with none due the
+    // session's summary says so.
+    connect(m_reviewAction, &QAction::triggered, this, &CategoryView::reviewRequested);
     connect(m_forgetAction, &QAction::triggered, this, &CategoryView::Forget);
     connect(m_learnAction, &QAction::triggered, this, &CategoryView::Learn);
     connect(m_untestedInfoAction, &QAction::triggered, this, &CategoryView::ShowUntestedInfo);
@@ -136,6 +142,31 @@ QString CategoryView::CategoryComplete()
 void CategoryView::SetSeedSource(SeedSource source)
 {
     m_seedSource = source ? std::move(source) : SeedSource(&TimeInSeconds);
+}
+
+void CategoryView::SetClock(HarunamiCommon::Clock clock)
+{
+    m_scheduler = HarunamiCommon::ReviewScheduler(clock ? std::move(clock) : HarunamiCommon::SystemClock());
+}
+
+std::size_t CategoryView::DueCount() const
+{
+    return m_progress != nullptr && m_category != nullptr ? m_scheduler.DueCount(*m_progress) : 0;
+}
+
+void CategoryView::RefreshDue()
+{
+    if (m_progress != nullptr) {
+        for (int position = 0; position < m_learned->ItemCount(); ++position) {
+            const CharacterGridItem& item = m_learned->Item(position);
+            const bool due = item.group == LearnedGroup &&
+                             m_scheduler.IsDue(*m_progress, static_cast<std::uint16_t>(item.value));
+            if (item.marked != due) {
+                m_learned->SetMarked(position, due);
+            }
+        }
+    }
+    UpdateControls();
 }
 
 HarunamiCommon::IDatabase& CategoryView::Database()
@@ -208,6 +239,7 @@ void CategoryView::Fill(HarunamiCommon::CategoryProgress& progress)
             AddCharacter(*m_learned, id, UnlearnedGroup, false);
         }
     }
+    RefreshDue();
 }
 
 void CategoryView::AddCharacter(CharacterGrid& grid, std::uint16_t id, std::uint32_t group, bool first)
@@ -267,6 +299,10 @@ void CategoryView::UpdateControls()
     m_retest->setEnabled(learned >= RetestCount && untested < RetestCount);
     m_lesson->setEnabled(lesson);
     m_learnAction->setEnabled(lesson);
+    const std::size_t due = DueCount();
+    m_reviewButton->setEnabled(due > 0);
+    m_reviewButton->setText(due > 0 ? QStringLiteral("Revie&w (%1 due)").arg(due)
+                                    : QStringLiteral("Revie&w"));
     m_untested->SetEmptyText(lesson ? LessonHint() : CategoryComplete());
     SetDefaultButton(untested > 0 ? m_test : m_lesson);
 }
@@ -279,6 +315,13 @@ void CategoryView::RequestLesson()
 void CategoryView::RequestTest()
 {
     emit testRequested();
+}
+
+void CategoryView::RequestReview()
+{
+    if (DueCount() > 0) {
+        emit reviewRequested();
+    }
 }
 
 void CategoryView::Back()

@@ -5,6 +5,7 @@
 #include "app/views/ViewWidget.h"
 #include "common/CategoryProgress.h"
 #include "common/IDatabase.h"
+#include "common/ReviewScheduler.h"
 
 #include <QString>
 #include <cstdint>
@@ -67,6 +68,12 @@ public:
 
     // Where Retest takes its seed from; the current time in seconds unless replaced (by tests).
     void SetSeedSource(SeedSource source);
+    // Where the due reviews take their time from; the system's clock unless replaced.
+    void SetClock(HarunamiCommon::Clock clock);
+    // Learned characters of the shown category whose review is due; 0 without a category.
+    std::size_t DueCount() const;
+    // Marks the learned cells whose review is due, and updates the Review button.
+    void RefreshDue();
 
     // The text the empty strip shows while a lesson is possible.
     static QString LessonHint();
@@ -84,6 +91,7 @@ public:
     CharacterGrid& LearnedList() const { return *m_learned; }
     QPushButton& RetestButton() const { return *m_retest; }
     QPushButton& ForgetButton() const { return *m_forget; }
+    QPushButton& ReviewButton() const { return *m_reviewButton; }
     CharacterGrid& UntestedStrip() const { return *m_untested; }
     QPushButton& TestButton() const { return *m_test; }
     QPushButton& LessonButton() const { return *m_lesson; }
@@ -109,6 +117,8 @@ signals:
     void undoForgetChanged(bool available);
     // The learner changed the lent progress here: Forget, its undo, or Retest before its test.
     void progressChanged();
+    // The learner asked to review the category's due characters.
+    void reviewRequested();
 
 protected:
     void Cancel() override;
@@ -133,6 +143,7 @@ private:
     void SelectCharacter(std::uint16_t id, std::uint32_t group);
     void DropForgetUndo();
     void Learn();
+    void RequestReview();
     void ShowLearnedInfo();
     void ShowUntestedInfo();
     void ShowInfo(CharacterGrid& grid);
@@ -146,6 +157,8 @@ private:
     CharacterGrid* m_learned = nullptr;
     QPushButton* m_retest = nullptr;
     QPushButton* m_forget = nullptr;
+    QPushButton* m_reviewButton = nullptr;
+    HarunamiCommon::ReviewScheduler m_scheduler;
     QLabel* m_untestedLabel = nullptr;
     CharacterGrid* m_untested = nullptr;
     QPushButton* m_test = nullptr;

@@ -225,6 +225,12 @@ void CharacterGrid::RemoveAll()
     AfterItemChange();
 }
 
+void CharacterGrid::SetMarked(int position, bool marked)
+{
+    m_model.SetMarked(position, marked);
+    RepaintItem(position);
+}
+
 void CharacterGrid::SetEmptyText(const QString& text)
 {
     m_emptyText = text;
@@ -643,6 +649,15 @@ void CharacterGrid::ComposeCell(int position)
         DrawGlyph(m_cellImage, glyphRect, item.glyph, colours.color(QPalette::HighlightedText));
     } else if (!glyphRect.isEmpty()) {
         QPainter(&m_cellImage).drawImage(glyphRect.topLeft(), CachedGlyph(position));
+    }
+    if (item.marked) {
+        // A dot in the corner, outside the glyph's strokes, in a colour that reads on either background.
+        const int diameter = std::max(4, size.width() / 6);
+        QPainter painter(&m_cellImage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xE0, 0x6C, 0x00));
+        painter.drawEllipse(QRect(size.width() - diameter - 3, 3, diameter, diameter));
     }
     if (focusShown) {
         // A frame in the highlight colour round the cell, plainly visible whether it is selected or not.

@@ -74,6 +74,8 @@ public:
     void Select(int position);
     // Menu of a group; null beyond the groups.
     QMenu* GroupMenu(std::uint32_t index) const { return m_model.GroupMenu(index); }
+    // Sets whether an item's cell shows the mark (a dot in its top right corner); repaints the cell.
+    void SetMarked(int position, bool marked);
     // Text shown centred while there are no items; repaints.
     void SetEmptyText(const QString& text);
     // The text shown while there are no items.

@@ -177,6 +177,14 @@ std::optional<int> CharacterGridModel::FirstSelected() const
     return static_cast<int>(it - m_items.begin());
 }
 
+void CharacterGridModel::SetMarked(int position, bool marked)
+{
+    if (position < 0 || position >= ItemCount()) {
+        throw std::out_of_range("CharacterGridModel::SetMarked: no such item");
+    }
+    m_items[static_cast<std::size_t>(position)].marked = marked;
+}
+
 void CharacterGridModel::SetSelected(int position, bool selected)
 {
     Item(position);

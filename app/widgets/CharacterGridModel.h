@@ -31,6 +31,8 @@ struct CharacterGridItem
     bool selected = false;
     // Index of the item's group; at or beyond the group count for an item without a group.
     std::uint32_t group = 0;
+    // Whether the cell carries the owner's mark (a due review in the category view).
+    bool marked = false;
     // The glyph as last drawn on the unselected background; null until drawn. Not part of the item's value.
     mutable QImage glyphCache;
 };
@@ -120,6 +122,8 @@ public:
     std::optional<int> FirstSelected() const;
     // Marks one item selected or not.
     void SetSelected(int position, bool selected);
+    // Sets whether an item carries the owner's mark; throws std::out_of_range outside the sequence.
+    void SetMarked(int position, bool marked);
     // Clears the selection.
     void DeselectAll();
     // The focus item.

@@ -560,6 +560,8 @@ private slots:
               Item{&frame->ResetZoomAction(), "&Reset Zoom", false, QKeySequence(Qt::CTRL | Qt::Key_0)},
               Item{&frame->GuideLinesAction(), "&Guide Lines", false, {}},
               Item{&frame->ExplainMistakesAction(), "&Explain Mistakes", false, {}},
+              Item{&frame->ReviewAction(), "&Review", false, QKeySequence(Qt::CTRL | Qt::Key_R)},
+              Item{&frame->StatisticsAction(), "&Statistics", false, {}},
               Item{&frame->ContentsAction(), "&Contents", true, {}},
               Item{&frame->WebSiteAction(), "&Velmora Software site", false, {}},
               Item{&frame->AboutAction(), "&About", false, {}}}) {
@@ -573,8 +575,9 @@ private slots:
         for (QAction* action : frame->menuBar()->actions()) {
             menus << action->text();
         }
-        QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
-                                     QStringLiteral("&View"), QStringLiteral("&Help")}));
+        QCOMPARE(menus,
+                 (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                              QStringLiteral("Learne&d"), QStringLiteral("&Help")}));
         // Nothing forgotten yet, nothing to undo.
         QVERIFY(!frame->UndoForgetAction().isEnabled());
         HarunamiTest::SaveWidgetPicture(*frame, QStringLiteral("main-frame"));

@@ -184,6 +184,7 @@ public:
                         QStringLiteral("learnOneRequested"));
         m_signals.Watch(view, &Harunami::CategoryView::testRequested, QStringLiteral("testRequested"));
         m_signals.Watch(view, &Harunami::CategoryView::backRequested, QStringLiteral("backRequested"));
+        m_signals.Watch(view, &Harunami::CategoryView::reviewRequested, QStringLiteral("reviewRequested"));
         ReactToAll();
     }
     void Watch(Harunami::CategoriesView* view)

@@ -454,7 +454,7 @@ void CategoryViewTest::CommandsReportToTheMainFrame_data()
     QTest::newRow("Escape") << "Escape" << QStringList{"backRequested"} << -1;
     QTest::newRow("close request") << "close" << QStringList{"backRequested"} << -1;
     QTest::newRow("Learn from the menu") << "Learn" << QStringList{"learnOneRequested"} << 7;
-    QTest::newRow("Review does nothing") << "Review" << QStringList{} << -1;
+    QTest::newRow("Review from the menu") << "Review" << QStringList{"reviewRequested"} << -1;
 }
 
 void CategoryViewTest::CommandsReportToTheMainFrame()
