@@ -19,6 +19,7 @@
 #include "app/shell/Services.h"
 #include "app/views/CategoriesView.h"
 #include "app/views/CategoryView.h"
+#include "app/views/CharacterRecords.h"
 #include "app/views/LessonView.h"
 #include "app/views/ReadingTestPage.h"
 #include "app/views/TestView.h"
@@ -245,10 +246,10 @@ public:
     std::unique_ptr<QMenuBar> menuBar;
 };
 
-// A reading as the program shows it.
+// A reading as the program shows it: the candidates show readings formatted for learners.
 QString Shown(const std::optional<std::string>& text)
 {
-    return !text || text->empty() ? QStringLiteral("N/A") : QString::fromLocal8Bit(*text);
+    return ReadingFactText(text);
 }
 
 class Scenario
