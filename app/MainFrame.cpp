@@ -22,6 +22,7 @@
 #include "app/views/WritingTestPage.h"
 #include "app/widgets/ProgramImages.h"
 #include "app/widgets/SplashWindow.h"
+#include "app/widgets/ViewMnemonics.h"
 #include "common/ConfigStore.h"
 
 #include <QAction>
@@ -121,6 +122,7 @@ std::optional<int> MainFrame::Initialise(const QRect& firstRect, const Options& 
     splash.Close();
     m_contextHelp = std::make_unique<ContextHelpFilter>(ProcessHelp());
     qApp->installEventFilter(m_contextHelp.get());
+    qApp->installEventFilter(new ViewMnemonics(*this, [this] { return m_currentView.data(); }));
     // A display connection that breaks ends the process without this window's close: it saves then.
     m_lastChanceSave = std::make_unique<LastChanceSave>([this] {
         if (!m_closed && m_userProgress) {

@@ -34,7 +34,7 @@ void CharacterGridModel::SetImplicitMenu(QMenu* menu)
 int CharacterGridModel::AddItem(std::uint32_t value, const HarunamiCommon::ElementVariant& glyph,
                                 std::string text, std::uint32_t group)
 {
-    CharacterGridItem item{value, glyph, std::move(text), false, group, {}};
+    CharacterGridItem item{value, glyph, std::move(text), false, group, false, {}};
     const auto index = GroupIndexOf(item);
     const int position = index ? m_groups[*index].end : ItemCount();
     return Insert(position, std::move(item));
@@ -43,7 +43,7 @@ int CharacterGridModel::AddItem(std::uint32_t value, const HarunamiCommon::Eleme
 int CharacterGridModel::InsertItemFirst(std::uint32_t value, const HarunamiCommon::ElementVariant& glyph,
                                         std::string text, std::uint32_t group)
 {
-    CharacterGridItem item{value, glyph, std::move(text), false, group, {}};
+    CharacterGridItem item{value, glyph, std::move(text), false, group, false, {}};
     const auto index = GroupIndexOf(item);
     const int position = index ? m_groups[*index].first : 0;
     return Insert(position, std::move(item));

@@ -19,8 +19,11 @@
 #include "support/PendingWork.h"
 #include "support/WidgetPictures.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMap>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -73,11 +76,48 @@ void SizeWindow(MainFrame& frame, Sizing sizing, QSize size)
     RunPendingWork();
 }
 
-// Every fault of the window as it shows one view, a line each: its controls, and the view filling the room
-// under the menu. Empty when there is none.
+// The letter Alt takes to a text's control ("Forg&et" gives 'e'), or a null character without one.
+QChar MnemonicOf(const QString& text)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(QLatin1Char('&'), at + 2)) {
+        if (text[at + 1] != QLatin1Char('&')) {
+            return text[at + 1].toLower();
+        }
+    }
+    return {};
+}
+
+// Two buttons of the shown view with one Alt letter: the letter would reach neither. (A menu title may share
+// a letter with a button; the button takes it.)
+QStringList MnemonicClashes(MainFrame& frame)
+{
+    QMap<QChar, QString> owners;
+    QStringList clashes;
+    const auto take = [&](const QString& text) {
+        const QChar letter = MnemonicOf(text);
+        if (letter.isNull()) {
+            return;
+        }
+        if (owners.contains(letter)) {
+            clashes << QStringLiteral("Alt+%1 is both \"%2\" and \"%3\"").arg(letter, owners[letter], text);
+        }
+        owners.insert(letter, text);
+    };
+    for (const QAbstractButton* button : frame.findChildren<QAbstractButton*>()) {
+        if (button->isVisible()) {
+            take(button->text());
+        }
+    }
+    return clashes;
+}
+
+// Every fault of the window as it shows one view, a line each: its controls, its Alt letters, and the view
+// filling the room under the menu. Empty when there is none.
 QString WindowFaults(MainFrame& frame, QWidget& view)
 {
     QStringList faults = LayoutFaults(frame);
+    faults << MnemonicClashes(frame);
     if (!view.isVisible()) {
         faults << QStringLiteral("the view is not shown");
     }
@@ -110,6 +150,7 @@ private slots:
     void EveryViewFitsTheWindow_data();
     void EveryViewFitsTheWindow();
     void WritingSquareGrowsWithTheWindow();
+    void ViewButtonsTakeTheirAltLetterBeforeTheMenus();
     void ZoomIsKeptAndScalesTheTexts();
     void ViewTogglesAreKept_data();
     void ViewTogglesAreKept();
@@ -214,6 +255,50 @@ void WindowLayoutTest::WritingSquareGrowsWithTheWindow()
     // A stroke traced on the large square is kept as on the small one.
     learner.TraceLessonCharacter(frame->Lesson().CurrentCharacter()->GetId(), false);
     QVERIFY(frame->Lesson().NextButton().isEnabled());
+    QCOMPARE(CloseInLoop(*frame), NormalExitCode);
+}
+
+void WindowLayoutTest::ViewButtonsTakeTheirAltLetterBeforeTheMenus()
+{
+    TestWorld world;
+    WriteUntestedFive(world);
+    std::unique_ptr<MainFrame> frame = CreateFrame();
+    QVERIFY(frame);
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    const auto pressAltH = [&] {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_H,
+                        Qt::AltModifier);
+        RunPendingWork();
+        QTest::qWait(0);
+        RunPendingWork();
+    };
+
+    // The categories view has no button on H: Alt+H opens the Help menu.
+    pressAltH();
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup != nullptr);
+    popup->close();
+    RunPendingWork();
+
+    // The lesson's "&Hint" takes Alt+H from "&Help"; once the hint shows, the button is off and the menu
+    // has the letter again.
+    Learner learner(*frame);
+    learner.OpenCategory(QStringLiteral("Numbers"));
+    learner.Press(frame->Category().LessonButton());
+    int hints = 0;
+    QObject::connect(&frame->Lesson().HintButton(), &QAbstractButton::clicked, [&hints] { ++hints; });
+    pressAltH();
+    QTRY_COMPARE(hints, 1);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QTRY_VERIFY(!frame->Lesson().HintButton().isEnabled());
+    pressAltH();
+    popup = QApplication::activePopupWidget();
+    QVERIFY(popup != nullptr);
+    popup->close();
+    RunPendingWork();
+    QCOMPARE(hints, 1);
     QCOMPARE(CloseInLoop(*frame), NormalExitCode);
 }
 
