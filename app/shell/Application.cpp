@@ -20,12 +20,19 @@ namespace Harunami {
 namespace {
 // How often the close after a termination signal looks again for a dialog to close or the main window.
 constexpr int TerminationStepMs = 50;
+// Dialogs one termination signal closes at most. A dialog that comes back as it is closed (a save that
+// fails again on Retry) is then left for the learner, instead of being closed and reopened every step.
+constexpr int TerminationDialogCloses = 8;
 
 // One step of the close after a termination signal: the topmost modal dialog is closed as its cancel
 // command closes it; with none left the main window is asked to close, as File > Exit asks it.
-bool CloseForTermination(QWidget* mainWindow)
+bool CloseForTermination(QWidget* mainWindow, int& dialogClosesLeft)
 {
     if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (dialogClosesLeft == 0) {
+            return true;
+        }
+        --dialogClosesLeft;
         modal->close();
         return false;
     }
@@ -90,18 +97,21 @@ int StartApplication(const StartupOptions& options)
     TerminationSignals termination;
     QTimer terminationSteps;
     terminationSteps.setInterval(TerminationStepMs);
-    const auto step = [&terminationSteps, &mainWindow] {
-        if (CloseForTermination(mainWindow)) {
+    int dialogClosesLeft = 0;
+    const auto step = [&terminationSteps, &mainWindow, &dialogClosesLeft] {
+        if (CloseForTermination(mainWindow, dialogClosesLeft)) {
             terminationSteps.stop();
         }
     };
     QObject::connect(&terminationSteps, &QTimer::timeout, step);
-    QObject::connect(&termination, &TerminationSignals::Received, [&terminationSteps, step] {
-        if (!terminationSteps.isActive()) {
-            terminationSteps.start();
-            step();
-        }
-    });
+    QObject::connect(&termination, &TerminationSignals::Received,
+                     [&terminationSteps, &dialogClosesLeft, step] {
+                         if (!terminationSteps.isActive()) {
+                             dialogClosesLeft = TerminationDialogCloses;
+                             terminationSteps.start();
+                             step();
+                         }
+                     });
     return Run(options.createMainWindow, [&mainWindow](QWidget& window) { mainWindow = &window; });
 }
 

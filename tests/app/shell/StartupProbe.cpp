@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A copy of the program's start-up, driven by the start-up tests as a separate process. It says what happens
 // on standard output, one line each ("closing" when the bare main window's close goes through), and takes
-// commands on standard input: "modal" opens a modal dialog over the main window, "close" closes the modal
-// dialog shown and the main window. The mode names the main window: "window" a bare one, "refuse" none,
-// "frame" the program's own on the database and config.xml of the working directory. Message boxes are
-// written out instead of shown.
+// commands on standard input: "modal" opens a modal dialog over the main window, "stubborn" one that opens
+// again whenever it is closed, "close" closes the modal dialog shown (for good) and the main window. The
+// mode names the main window: "window" a bare one, "refuse" none, "frame" the program's own on the database
+// and config.xml of the working directory. Message boxes are written out instead of shown.
 #include "app/MainFrame.h"
 #include "app/shell/Application.h"
 #include "app/shell/CrashHandler.h"
@@ -95,6 +95,21 @@ public:
         Say("modal-closed");
     }
 
+    // A dialog that opens again each time it is closed, as a box about a save that keeps failing does,
+    // until "close" lets it go.
+    void RunStubbornModal()
+    {
+        m_stubborn = true;
+        while (m_stubborn) {
+            QDialog dialog(this);
+            dialog.setObjectName(QStringLiteral("stubborn"));
+            dialog.exec();
+            Say("stubborn-closed");
+        }
+    }
+
+    void LetGo() { m_stubborn = false; }
+
 protected:
     void closeEvent(QCloseEvent* event) override
     {
@@ -102,6 +117,9 @@ protected:
         event->accept();
         PostQuit(NormalExitCode);
     }
+
+private:
+    bool m_stubborn = false;
 };
 
 // The commands on standard input.
@@ -125,8 +143,17 @@ private:
                     probe->RunModal();
                 }
             });
+        } else if (command == "stubborn") {
+            QTimer::singleShot(0, this, [this] {
+                if (auto* probe = dynamic_cast<ProbeWindow*>(m_mainWindow.data())) {
+                    probe->RunStubbornModal();
+                }
+            });
         } else if (command == "close") {
             QTimer::singleShot(0, this, [this] {
+                if (auto* probe = dynamic_cast<ProbeWindow*>(m_mainWindow.data())) {
+                    probe->LetGo();
+                }
                 if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                     modal->reject();
                 }

@@ -84,6 +84,16 @@ public:
         m_process.waitForFinished(WaitMs);
     }
     QStringList Lines() const { return m_output.split(u'\n', Qt::SkipEmptyParts); }
+    // What the probe has said by the end of the next ms milliseconds.
+    QStringList LinesWithin(int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            m_process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        }
+        return Lines();
+    }
     const QString& Output() const { return m_output; }
     void Signal(int number) const { ::kill(static_cast<pid_t>(m_process.processId()), number); }
     qint64 ProcessId() const { return m_process.processId(); }
@@ -300,6 +310,28 @@ private slots:
         }
         const QStringList lines = probe.Lines();
         QCOMPARE(lines.mid(lines.size() - expected.size()), expected);
+    }
+
+    void DialogThatComesBackIsLeftOpenAfterAFewCloses()
+    {
+        // A box about a save that fails again on Retry comes back each time it is closed: one signal closes
+        // it a few times, then leaves it to the learner rather than closing and reopening it every step.
+        QTemporaryDir folder;
+        ProbeProcess probe(QStringLiteral("window"), folder.path());
+        QVERIFY(probe.WaitForLine(QStringLiteral("ready")));
+        probe.Send("stubborn\n");
+        QVERIFY(probe.WaitForLine(QStringLiteral("modal-shown")));
+        probe.Signal(SIGTERM);
+        const QString closed = QStringLiteral("stubborn-closed");
+        const QDeadlineTimer deadline(WaitMs);
+        while (probe.LinesWithin(50).count(closed) < 8 && !deadline.hasExpired()) {
+        }
+        // Six more steps' time: without the bound the closes go on.
+        QCOMPARE(probe.LinesWithin(300).count(closed), 8);
+        probe.Send("close\n");
+        QCOMPARE(probe.Finish(), NormalExitCode);
+        QCOMPARE(probe.Lines().count(closed), 9);
+        QCOMPARE(probe.Lines().count(QStringLiteral("closing")), 1);
     }
 
     void SignalStartedIgnoredStaysIgnored()
