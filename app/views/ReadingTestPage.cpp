@@ -172,6 +172,16 @@ void ReadingTestPage::Pick(Group& group, int index)
         }
         picked.setChecked(true);
         picked.SetMark(CandidateButton::Mark::Right);
+        // The learner goes on with the other group, which the focus moves to.
+        Group& other = &group == &m_on ? m_kun : m_on;
+        if (!other.correct && picked.hasFocus()) {
+            for (CandidateButton* button : other.buttons) {
+                if (button->isVisible() && button->isEnabled()) {
+                    button->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+            }
+        }
     } else {
         // Said at once, and not to be picked again.
         picked.SetMark(CandidateButton::Mark::Wrong);

@@ -11,6 +11,7 @@
 #include "support/TestPageSupport.h"
 #include "support/WidgetPictures.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QTest>
 #include <QTextLayout>
@@ -216,6 +217,36 @@ private slots:
                 QCOMPARE(t.Radio(group, k).GetMark(), mark);
             }
         }
+    }
+
+    // A group found right hands the focus to the other group's first candidate that can be picked.
+    void FocusGoesOnToTheGroupLeft_data()
+    {
+        QTest::addColumn<bool>("onFirst");
+        QTest::newRow("ON found first") << true;
+        QTest::newRow("KUN found first") << false;
+    }
+    void FocusGoesOnToTheGroupLeft()
+    {
+        QFETCH(bool, onFirst);
+        PageUnderTest t(FixtureWriter(kCharacters));
+        t.host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t.host));
+        t.Ask(kOne);
+        const Group first = onFirst ? Group::On : Group::Kun;
+        const Group left = onFirst ? Group::Kun : Group::On;
+        const std::size_t right = t.Buttons(first, onFirst ? "イチ" : "ひと", true).front();
+        const std::size_t wrong = t.Buttons(left, onFirst ? "ひと" : "イチ", false).front();
+        // A wrong pick in the group left first: the focus skips the button that cannot be picked again.
+        t.Click(left, wrong);
+        t.Click(first, right);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != nullptr);
+        std::size_t expected = 0;
+        while (!t.Radio(left, expected).isEnabled()) {
+            ++expected;
+        }
+        QCOMPARE(focus, &t.Radio(left, expected));
     }
 
     // Candidates read as learners read them, picks judged on the stored bytes: "ひと(つ)" stored as such only
