@@ -34,10 +34,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace Harunami {
@@ -235,9 +237,6 @@ void MainFrame::CreateViews()
     m_testView = new TestView(area);
     m_categoryView = new CategoryView(area);
     m_reviewView = new ReviewView(area);
-    m_categoriesView->SetClock(m_clock);
-    m_categoryView->SetClock(m_clock);
-    m_reviewView->SetClock(m_clock);
     for (QWidget* view : std::initializer_list<QWidget*>{m_categoriesView, m_lessonView, m_testView,
                                                          m_categoryView, m_reviewView}) {
         // All in one place, one shown at a time; the hidden ones still count for the window's smallest size,
@@ -257,10 +256,10 @@ void MainFrame::ConnectViews()
     // A view's work for what it reported may read the database; a failure there ends the program. Once
     // closed, the database and the store are released: a click still queued then (a button's delayed click
     // after a key press) must not start a view on them.
-    const auto guarded = [this](void (MainFrame::*work)()) {
+    const auto guarded = [this](auto work) {
         return [this, work] {
             if (!m_closed) {
-                CatchDataErrors(*this, [this, work] { (this->*work)(); });
+                CatchDataErrors(*this, [this, &work] { std::invoke(work, *this); });
             }
         };
     };
@@ -295,16 +294,10 @@ void MainFrame::ConnectViews()
     connect(m_lessonView, &LessonView::summaryClosed, this, guarded(&MainFrame::ReturnToCategory));
     connect(m_testView, &TestView::testFinished, this, guarded(&MainFrame::TestEnded));
     connect(m_testView, &TestView::testAborted, this, guarded(&MainFrame::TestEnded));
-    connect(m_categoriesView, &CategoriesView::reviewRequested, this, [this] {
-        if (!m_closed) {
-            CatchDataErrors(*this, [this] { StartReview(true); });
-        }
-    });
-    connect(m_categoryView, &CategoryView::reviewRequested, this, [this] {
-        if (!m_closed) {
-            CatchDataErrors(*this, [this] { StartReview(false); });
-        }
-    });
+    connect(m_categoriesView, &CategoriesView::reviewRequested, this,
+            guarded([](MainFrame& frame) { frame.StartReview(true); }));
+    connect(m_categoryView, &CategoryView::reviewRequested, this,
+            guarded([](MainFrame& frame) { frame.StartReview(false); }));
     connect(m_reviewView, &ReviewView::reviewFinished, this, guarded(&MainFrame::ReviewEnded));
     connect(m_reviewView, &ReviewView::reviewAborted, this, guarded(&MainFrame::ReviewEnded));
 }
@@ -316,10 +309,17 @@ void MainFrame::ApplyViewSettings()
     m_zoomPercent = 0;
     SetZoom(std::find(ZoomSteps.begin(), ZoomSteps.end(), zoom) != ZoomSteps.end() ? zoom : DesignedZoom);
     const bool guides = settings->value(QLatin1String(SettingKeys::GuideLines), true).toBool();
-    m_guideLinesAction->setChecked(guides);
+    {
+        // Applied once, below, not again through the action's toggled signal.
+        const QSignalBlocker blocker(m_guideLinesAction);
+        m_guideLinesAction->setChecked(guides);
+    }
     SetGuideLines(guides);
     const bool explain = settings->value(QLatin1String(SettingKeys::ExplainMistakes), true).toBool();
-    m_explainMistakesAction->setChecked(explain);
+    {
+        const QSignalBlocker blocker(m_explainMistakesAction);
+        m_explainMistakesAction->setChecked(explain);
+    }
     SetExplainMistakes(explain);
 }
 

@@ -24,6 +24,8 @@ struct CharacterReview
     std::uint16_t lapses = 0;
     // Attributes a newer version wrote that this one does not know, as read, so that a save keeps them.
     std::vector<std::pair<std::string, std::string>> otherAttributes;
+
+    friend bool operator==(const CharacterReview&, const CharacterReview&) = default;
 };
 
 // The reviews of one category's characters, at most one per character id, in id order.

@@ -328,34 +328,15 @@ bool UpdateReview(pugi::xml_node node, const CharacterReview& review)
     return true;
 }
 
-ReviewSchedule::const_iterator LowerBound(const ReviewSchedule& reviews, std::uint16_t id)
-{
-    return std::lower_bound(
-        reviews.begin(), reviews.end(), id,
-        [](const CharacterReview& entry, std::uint16_t wanted) { return entry.characterId < wanted; });
-}
-
-bool SameReview(const CharacterReview& first, const CharacterReview& second)
-{
-    return first.characterId == second.characterId && first.memory == second.memory &&
-           first.due == second.due && first.lastReview == second.lastReview &&
-           first.reviews == second.reviews && first.lapses == second.lapses &&
-           first.otherAttributes == second.otherAttributes;
-}
-
 // Whether the character's entry is known to hold the review: it holds the earlier one (as read exactly or
-// last written), and the values are the same. The review is at the position in its schedule, as it
-// usually was in the earlier one.
-bool WrittenAlready(const ReviewSchedule* lastWritten, const CharacterReview& review, std::ptrdiff_t position)
+// last written), and the values are the same.
+bool WrittenAlready(const ReviewSchedule* lastWritten, const CharacterReview& review)
 {
     if (lastWritten == nullptr) {
         return false;
     }
-    const bool samePosition = position < static_cast<std::ptrdiff_t>(lastWritten->Count()) &&
-                              (lastWritten->begin() + position)->characterId == review.characterId;
-    const CharacterReview* earlier =
-        samePosition ? &*(lastWritten->begin() + position) : lastWritten->Find(review.characterId);
-    return earlier != nullptr && SameReview(*earlier, review);
+    const CharacterReview* earlier = lastWritten->Find(review.characterId);
+    return earlier != nullptr && *earlier == review;
 }
 
 // Whether the reviews of held characters are those of the schedule, in the same order.
@@ -366,7 +347,7 @@ bool SameReviews(const ReviewSchedule& schedule, const ReviewSchedule& reviews, 
         if (!held.Contains(review.characterId)) {
             continue;
         }
-        if (earlier == schedule.end() || !SameReview(*earlier, review)) {
+        if (earlier == schedule.end() || *earlier != review) {
             return false;
         }
         ++earlier;
@@ -436,25 +417,17 @@ bool UpdateReviews(pugi::xml_node progress, const ReviewSchedule& reviews, const
 {
     pugi::xml_node node = NextReview(progress.first_child());
     CharacterIdSet written;
-    // The file lists the reviews in id order, as the schedule holds them: each is usually the next one.
-    auto next = reviews.begin();
     while (node) {
         const pugi::xml_node following = NextReview(node.next_sibling());
         const std::optional<std::uint16_t> id = ParseCount<std::uint16_t>(node.attribute("id").value());
         const CharacterReview* review = nullptr;
         if (id && held.Contains(*id) && !written.Contains(*id)) {
-            if (next == reviews.end() || next->characterId != *id) {
-                next = LowerBound(reviews, *id);
-            }
-            if (next != reviews.end() && next->characterId == *id) {
-                review = &*next++;
-            }
+            review = reviews.Find(*id);
         }
         // Entries of characters without a review, and second entries, go; the others hold what memory holds.
         if (review == nullptr) {
             progress.remove_child(node);
-        } else if (!WrittenAlready(lastWritten, *review, next - 1 - reviews.begin()) &&
-                   !UpdateReview(node, *review)) {
+        } else if (!WrittenAlready(lastWritten, *review) && !UpdateReview(node, *review)) {
             return false;
         } else {
             written.Insert(*id);

@@ -7,7 +7,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPathStroker>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
@@ -74,16 +73,7 @@ QPainterPath StrokeOutline(const Polyline& stroke, std::size_t from, qreal penWi
     if (lines.isEmpty()) {
         return {};
     }
-    QPainterPathStroker pen;
-    pen.setWidth(penWidth);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
-    for (const QPolygonF& polygon : pen.createStroke(lines).toSubpathPolygons()) {
-        outline.addPolygon(polygon);
-    }
-    return outline;
+    return RoundPenOutline(lines, penWidth);
 }
 
 void Scale(Polyline& stroke, float sx, float sy)

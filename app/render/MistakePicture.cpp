@@ -5,7 +5,6 @@
 
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 
@@ -13,8 +12,6 @@ namespace Harunami {
 
 using HarunamiCommon::ElementVariant;
 using HarunamiCommon::PointF;
-using HarunamiCommon::SegmentKind;
-using HarunamiCommon::StrokeSegment;
 
 namespace {
 // The expected stroke is drawn a little narrower than the learner's, so the red one shows over its edges.
@@ -26,21 +23,6 @@ constexpr qreal ArrowShare = 3.0;
 constexpr int ExpectedShade = 30;
 constexpr int MarksShade = 55;
 
-QPainterPath Outline(const QPainterPath& path, qreal width)
-{
-    QPainterPathStroker pen;
-    pen.setWidth(width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    // Flattened once here, not at every frame of a fade.
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
-    for (const QPolygonF& polygon : pen.createStroke(path).toSubpathPolygons()) {
-        outline.addPolygon(polygon);
-    }
-    return outline;
-}
-
 // A blue of the given share between the window colour and a full blue, so it is light on any window colour.
 QColor Shade(const QPalette& palette, int share)
 {
@@ -51,61 +33,6 @@ QColor Shade(const QPalette& palette, int share)
                   mix(base.blue(), blue.blue()));
 }
 } // namespace
-
-QPainterPath StrokePainterPath(const QRect& target, const ElementVariant& variant, std::uint16_t strokeIndex)
-{
-    const HarunamiCommon::Stroke& stroke = variant.GetStroke(strokeIndex);
-    QPainterPath path;
-    if (target.isEmpty() || variant.GetWidth() == 0 || variant.GetHeight() == 0) {
-        return path;
-    }
-    const auto place = [&](PointF point) {
-        const PointF mapped = HarunamiCommon::MapToRect(point, target.left(), target.top(), target.width(),
-                                                        target.height(), variant);
-        return QPointF(mapped.x, mapped.y);
-    };
-    path.moveTo(place(stroke.GetStart()));
-    for (const StrokeSegment& segment : stroke.Segments()) {
-        switch (segment.kind) {
-        case SegmentKind::Line:
-            path.lineTo(place(segment.a));
-            break;
-        case SegmentKind::Bezier:
-            path.cubicTo(place(segment.a), place(segment.b), place(segment.c));
-            break;
-        case SegmentKind::Move:
-            path.moveTo(place(segment.a));
-            break;
-        }
-    }
-    return path;
-}
-
-QPainterPath ArrowHeadAtEnd(const QPainterPath& path, qreal size)
-{
-    QPainterPath arrow;
-    if (path.isEmpty() || !(size > 0)) {
-        return arrow;
-    }
-    // The direction over the last stretch of the stroke, not its very last point, where curves often hook.
-    const qreal length = path.length();
-    const QPointF tip = path.pointAtPercent(1.0);
-    QPointF from =
-        length > 0 ? path.pointAtPercent(path.percentAtLength(std::max<qreal>(0, length - size))) : tip;
-    if (from == tip) {
-        from = tip - QPointF(1, 0);
-    }
-    const QPointF along = tip - from;
-    const qreal norm = std::hypot(along.x(), along.y());
-    const QPointF unit = along / norm;
-    const QPointF across(-unit.y(), unit.x());
-    const QPointF back = tip - unit * size;
-    arrow.moveTo(tip + unit * (size / 3));
-    arrow.lineTo(back + across * (size / 2));
-    arrow.lineTo(back - across * (size / 2));
-    arrow.closeSubpath();
-    return arrow;
-}
 
 QColor MistakePicture::DrawnColour()
 {
@@ -134,11 +61,11 @@ MistakePicture::MistakePicture(const HarunamiCommon::Polyline& drawn, const Elem
     if (line.elementCount() == 1) {
         line.lineTo(line.currentPosition() + QPointF(0.01, 0));
     }
-    m_drawn = Outline(line, penWidth);
+    m_drawn = RoundPenOutline(line, penWidth);
 
     if (strokeIndex < variant.GetStrokeCount()) {
         const QPainterPath expected = StrokePainterPath(target, variant, strokeIndex);
-        m_expected = Outline(expected, penWidth * ExpectedShare);
+        m_expected = RoundPenOutline(expected, penWidth * ExpectedShare);
         if (!expected.isEmpty()) {
             const qreal dot = penWidth * DotShare;
             m_marks.setFillRule(Qt::WindingFill);

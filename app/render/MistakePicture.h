@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/render/StrokeRenderer.h"
 #include "common/Geometry.h"
 
 #include <QColor>
@@ -14,16 +15,6 @@
 class QPainter;
 
 namespace Harunami {
-
-// Stroke strokeIndex of variant fitted onto target as a painter path in logical pixels: lines, Bezier
-// curves and pen moves, not rounded. Throws std::out_of_range for a stroke index outside the variant; an
-// empty target or a variant without size gives an empty path.
-QPainterPath StrokePainterPath(const QRect& target, const HarunamiCommon::ElementVariant& variant,
-                               std::uint16_t strokeIndex);
-
-// A filled arrow head of that size at the end of path, pointing the way the path ends; empty for an empty
-// path.
-QPainterPath ArrowHeadAtEnd(const QPainterPath& path, qreal size);
 
 // What the writing square shows over a stroke it rejected: the learner's stroke in red over the expected
 // stroke in a light colour, with a dot where the expected stroke begins and an arrow where it ends. The

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/render/StrokeRenderer.h"
 
-#include "app/render/MistakePicture.h"
 #include "common/PolylineToolkit.h"
 
 #include <QFont>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -135,6 +135,75 @@ void DrawStrokePath(DrawingSurface& surface, const QRect& target, const ElementV
             break;
         }
     }
+}
+
+QPainterPath StrokePainterPath(const QRect& target, const ElementVariant& variant, std::uint16_t strokeIndex)
+{
+    const HarunamiCommon::Stroke& stroke = variant.GetStroke(strokeIndex);
+    QPainterPath path;
+    if (target.isEmpty() || variant.GetWidth() == 0 || variant.GetHeight() == 0) {
+        return path;
+    }
+    const auto place = [&](PointF point) {
+        const PointF mapped = HarunamiCommon::MapToRect(point, target.left(), target.top(), target.width(),
+                                                        target.height(), variant);
+        return QPointF(mapped.x, mapped.y);
+    };
+    path.moveTo(place(stroke.GetStart()));
+    for (const StrokeSegment& segment : stroke.Segments()) {
+        switch (segment.kind) {
+        case SegmentKind::Line:
+            path.lineTo(place(segment.a));
+            break;
+        case SegmentKind::Bezier:
+            path.cubicTo(place(segment.a), place(segment.b), place(segment.c));
+            break;
+        case SegmentKind::Move:
+            path.moveTo(place(segment.a));
+            break;
+        }
+    }
+    return path;
+}
+
+QPainterPath RoundPenOutline(const QPainterPath& path, qreal width)
+{
+    QPainterPathStroker pen;
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    for (const QPolygonF& polygon : pen.createStroke(path).toSubpathPolygons()) {
+        outline.addPolygon(polygon);
+    }
+    return outline;
+}
+
+QPainterPath ArrowHeadAtEnd(const QPainterPath& path, qreal size)
+{
+    QPainterPath arrow;
+    if (path.isEmpty() || !(size > 0)) {
+        return arrow;
+    }
+    // The direction over the last stretch of the stroke, not its very last point, where curves often hook.
+    const qreal length = path.length();
+    const QPointF tip = path.pointAtPercent(1.0);
+    QPointF from =
+        length > 0 ? path.pointAtPercent(path.percentAtLength(std::max<qreal>(0, length - size))) : tip;
+    if (from == tip) {
+        from = tip - QPointF(1, 0);
+    }
+    const QPointF along = tip - from;
+    const qreal norm = std::hypot(along.x(), along.y());
+    const QPointF unit = along / norm;
+    const QPointF across(-unit.y(), unit.x());
+    const QPointF back = tip - unit * size;
+    arrow.moveTo(tip + unit * (size / 3));
+    arrow.lineTo(back + across * (size / 2));
+    arrow.lineTo(back - across * (size / 2));
+    arrow.closeSubpath();
+    return arrow;
 }
 
 void RenderVariantSmooth(DrawingSurface& surface, const QRect& target, const ElementVariant& variant,

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPoint>
 #include <QRect>
@@ -52,5 +53,19 @@ QImage CreateSmoothBuffer(int width, int height);
 // alone.
 void FoldSmoothBuffer(DrawingSurface& surface, QPoint origin, const QImage& buffer, const QColor& colour);
 } // namespace Detail
+
+// Stroke strokeIndex of variant fitted onto target as a painter path in logical pixels: lines, Bezier
+// curves and pen moves, not rounded. Throws std::out_of_range for a stroke index outside the variant; an
+// empty target or a variant without size gives an empty path.
+QPainterPath StrokePainterPath(const QRect& target, const HarunamiCommon::ElementVariant& variant,
+                               std::uint16_t strokeIndex);
+
+// The outline of path drawn with a round pen of width, flattened into polygons (filled with the winding
+// rule), so that painting it again, as a fade does at every frame, costs no new flattening.
+QPainterPath RoundPenOutline(const QPainterPath& path, qreal width);
+
+// A filled arrow head of that size at the end of path, pointing the way the path ends; empty for an empty
+// path.
+QPainterPath ArrowHeadAtEnd(const QPainterPath& path, qreal size);
 
 } // namespace Harunami

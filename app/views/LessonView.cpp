@@ -92,9 +92,7 @@ LessonView::LessonView(QWidget* parent) : ViewWidget(parent)
     tools->addWidget(m_hint);
     tools->addStretch(1);
 
-    QBoxLayout* bottom = SplitButtonRow(m_abort, m_next);
-    bottom->insertWidget(2, m_position);
-    bottom->insertStretch(3, 1);
+    QBoxLayout* bottom = SplitButtonRow(m_abort, m_position, m_next);
 
     auto* layout = new QVBoxLayout(m_lessonPage);
     layout->setContentsMargins(ViewMargins());

@@ -12,7 +12,6 @@
 #include "app/views/WritingTestPage.h"
 #include "common/Exceptions.h"
 
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -101,10 +100,7 @@ ReviewView::ReviewView(QWidget* parent) : ViewWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(m_pageArea, 1);
     // Abort at the left, Next at the right, where the test view has them; the position between them.
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_abort);
-    buttons->addWidget(m_progressLabel, 1);
-    buttons->addWidget(m_next);
+    QBoxLayout* buttons = SplitButtonRow(m_abort, m_progressLabel, m_next);
     buttons->setContentsMargins(margins.left(), 0, margins.right(), 0);
     layout->addLayout(buttons);
     ShowPage(nullptr);

@@ -95,11 +95,8 @@ TestView::TestView(QWidget* parent) : ViewWidget(parent)
     layout->setContentsMargins(0, 0, 0, margins.bottom());
     layout->setSpacing(0);
     layout->addWidget(m_pageArea, 1);
-    QBoxLayout* buttons = SplitButtonRow(m_abort, m_next);
+    QBoxLayout* buttons = SplitButtonRow(m_abort, m_progress, m_next);
     buttons->setContentsMargins(margins.left(), 0, margins.right(), 0);
-    // Between the buttons, in the middle.
-    buttons->insertWidget(2, m_progress);
-    buttons->insertStretch(3, 1);
     layout->addLayout(buttons);
     ShowPage(nullptr);
     UpdateControls();

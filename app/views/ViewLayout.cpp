@@ -63,6 +63,14 @@ QBoxLayout* SplitButtonRow(QPushButton* left, QPushButton* right)
     return row;
 }
 
+QBoxLayout* SplitButtonRow(QPushButton* left, QWidget* middle, QPushButton* right)
+{
+    QBoxLayout* row = SplitButtonRow(left, right);
+    row->insertWidget(2, middle);
+    row->insertStretch(3, 1);
+    return row;
+}
+
 void SetTabOrder(std::initializer_list<QWidget*> controls)
 {
     QWidget* previous = nullptr;

@@ -33,6 +33,8 @@ SquareBox* MakeWritingSquare(InputCanvas* canvas);
 
 // A row of push buttons: the first at the left, the last at the right, room between them.
 QBoxLayout* SplitButtonRow(QPushButton* left, QPushButton* right);
+// The same row with a control centred in the room between them (a position such as "3 of 5").
+QBoxLayout* SplitButtonRow(QPushButton* left, QWidget* middle, QPushButton* right);
 
 // Sets the keyboard focus order of the controls, in the order given.
 void SetTabOrder(std::initializer_list<QWidget*> controls);
